@@ -1,0 +1,41 @@
+# make run: set up, build Release, start the program.  make test: set up, build with
+# AddressSanitizer + UBSan, run every test.  make bench: Release build, run every benchmark.
+
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+SANITIZE := build/sanitize
+GENERATOR := -G Ninja
+
+.PHONY: setup run test bench bench-smoke clean
+
+setup:
+	@scripts/setup
+
+$(RELEASE)/build.ninja: | setup
+	cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+
+$(SANITIZE)/build.ninja: | setup
+	cmake -S . -B $(SANITIZE) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=ON -DZV_BENCH=OFF \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
+
+run: setup $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS)
+	@if [ -x $(RELEASE)/zv_velkor ]; then cd $(RELEASE) && ./zv_velkor; \
+	else echo "run: the front end (zv_velkor) is not built yet; the emulation libraries were built in $(RELEASE)."; fi
+
+test: setup $(SANITIZE)/build.ninja
+	cmake --build $(SANITIZE) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+bench: setup $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target benches
+	@for b in $(RELEASE)/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || exit 1; done
+
+# Every benchmark once, briefly, so none can rot.
+bench-smoke: setup $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target benches
+	@for b in $(RELEASE)/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" --benchmark_min_time=0.01 || exit 1; done
+
+clean:
+	rm -rf build
