@@ -73,6 +73,9 @@ struct tms34010_rig
 	tms34010_rig()
 	{
 		machine.screen().set_raw(8000000, 506, 100, 500, 289, 20, 274);
+		machine.screen().m_update_ind16 = [this](screen_device &screen, bitmap_ind16 &bitmap, const rectangle &clip) {
+			cpu.tms340x0_ind16(screen, bitmap, clip);
+		};
 		machine.add_cpu(cpu);
 		cpu.set_bus(AS_PROGRAM, &bus);
 		cpu.set_screen(machine.screen());
