@@ -3,7 +3,11 @@
 
 #include "support/tms34010_bus.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 // The processor with its state opened up for checking.
 class tms34010_test_cpu : public tms34010_device
@@ -12,6 +16,9 @@ public:
 	tms34010_test_cpu() : tms34010_device(machine_config{}, "maincpu", nullptr, 50'000'000) {}
 
 	using tms340x0_device::BREG;
+	using tms340x0_device::COMBINE_XY;
+	using tms340x0_device::GET_X;
+	using tms340x0_device::GET_Y;
 	using tms340x0_device::check_interrupt;
 	using tms340x0_device::m_executing;
 	using tms340x0_device::m_halt_on_reset;
@@ -110,3 +117,36 @@ struct tms34010_rig
 	void io_w(int reg, u16 data) { cpu.io_register_w(reg, data, 0xffff); }
 	u16 io_r(int reg) { return cpu.io_register_r(reg); }
 };
+
+// One instruction run from a given register and status state. Registers are named by their entry:
+// 0-14 A0-A14, 15 SP, 16-30 B14-B0 (tms34010_reg_b gives Bn).
+constexpr int tms34010_reg_b(int n) { return 30 - n; }
+
+struct tms34010_case
+{
+	const char *name;
+	std::vector<u16> code;
+	std::vector<std::pair<int, u32>> regs_in;
+	u32 st_in;
+	std::vector<std::pair<int, u32>> regs_out;
+	u32 st_out;
+	int cycles;
+};
+
+inline void run_tms34010_cases(const std::vector<tms34010_case> &cases)
+{
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		tms34010_rig rig;
+		for (const auto &[reg, value] : c.regs_in)
+			rig.cpu.m_regs[reg] = value;
+		rig.bus.load(tms34010_rig::CODE, c.code);
+		rig.cpu.m_pc = tms34010_rig::CODE;
+		rig.cpu.m_st = c.st_in;
+		EXPECT_EQ(rig.cpu.step(), c.cycles);
+		for (const auto &[reg, value] : c.regs_out)
+			EXPECT_EQ(rig.cpu.m_regs[reg], value) << "register entry " << reg;
+		EXPECT_EQ(rig.cpu.m_st, c.st_out);
+	}
+}
