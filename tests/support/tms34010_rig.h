@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -54,10 +55,10 @@ public:
 	static opcode_func illop_slot() { return &tms34010_test_cpu::illop; }
 	static opcode_func unimpl_slot() { return &tms34010_test_cpu::unimpl; }
 
-	u32 rfield(int index, offs_t a) { return (this->*s_rfield_functions[index])(a); }
-	void wfield(int index, offs_t a, u32 v) { (this->*s_wfield_functions[index])(a, v); }
-	void pixel_write(offs_t a, u32 v) { (this->*m_pixel_write)(a, v); }
-	u32 pixel_read(offs_t a) { return (this->*m_pixel_read)(a); }
+	u32 rfield(int index, offs_t a) { return std::invoke(s_rfield_functions[index], *this, a); }
+	void wfield(int index, offs_t a, u32 v) { std::invoke(s_wfield_functions[index], *this, a, v); }
+	void pixel_write(offs_t a, u32 v) { std::invoke(m_pixel_write, *this, a, v); }
+	u32 pixel_read(offs_t a) { return std::invoke(m_pixel_read, *this, a); }
 
 	// Runs one instruction as a one-cycle timeslice (the loop always runs one) and returns its cycles.
 	int step()
