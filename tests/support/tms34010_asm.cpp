@@ -87,7 +87,7 @@ words clrc() { return { 0x0320 }; }
 words setc() { return { 0x0DE0 }; }
 words dint() { return { 0x0360 }; }
 words eint() { return { 0x0D60 }; }
-words emu() { return { 0x0100 }; }
+words emu_() { return { 0x0100 }; }
 words popst() { return { 0x01C0 }; }
 words pushst() { return { 0x01E0 }; }
 words reti() { return { 0x0940 }; }

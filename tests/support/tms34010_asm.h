@@ -47,7 +47,7 @@ words clrc();
 words setc();
 words dint();
 words eint();
-words emu();
+words emu_(); // EMU; the framework owns the name emu
 words popst();
 words pushst();
 words reti();
