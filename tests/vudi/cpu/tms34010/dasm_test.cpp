@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -499,6 +500,89 @@ TEST(tms34010_dasm, tms34020_mode_extends_tms34010_mode)
 			return;
 		}
 	}
+}
+
+} // namespace
+
+namespace {
+
+// How many of the 65536 first words print each mnemonic (jumps counted as JR and JA).
+std::map<std::string, unsigned> mnemonic_census(bool is_34020)
+{
+	std::map<std::string, unsigned> census;
+	const words params{ 0x0001, 0x0002, 0x0003, 0x0004 };
+	for (u32 opcode = 0; opcode < 0x10000; ++opcode)
+	{
+		words code{ u16(opcode) };
+		code.insert(code.end(), params.begin(), params.end());
+		std::string name = disassemble(code, is_34020).text;
+		name = name.substr(0, name.find(' '));
+		if (name.rfind("JR", 0) == 0 || name.rfind("JA", 0) == 0)
+			name.resize(2);
+		++census[name];
+	}
+	return census;
+}
+
+// Counts from the size of each opcode block that a form covers.
+const std::map<std::string, unsigned> s_34010_census = {
+	{ "ABS", 32 }, { "ADD", 512 }, { "ADDC", 512 }, { "ADDI", 64 }, { "ADDK", 992 }, { "ADDXY", 512 },
+	{ "AND", 512 }, { "ANDI", 32 }, { "ANDN", 512 }, { "BTST", 1536 }, { "CALL", 32 }, { "CALLA", 32 },
+	{ "CALLR", 32 }, { "CLR", 32 }, { "CLRC", 32 }, { "CMP", 512 }, { "CMPI", 64 }, { "CMPXY", 512 },
+	{ "CPW", 512 }, { "CVXYL", 512 }, { "DEC", 32 }, { "DINT", 32 }, { "DIVS", 512 }, { "DIVU", 512 },
+	{ "DRAV", 512 }, { "DSJ", 32 }, { "DSJEQ", 32 }, { "DSJNE", 32 }, { "DSJS", 2048 }, { "DW", 12064 },
+	{ "EINT", 32 }, { "EMU", 32 }, { "EXGF", 64 }, { "EXGPC", 32 }, { "FILL", 64 }, { "GETPC", 32 },
+	{ "GETST", 32 }, { "INC", 32 }, { "JA", 16 }, { "JR", 4080 }, { "JUMP", 32 }, { "LINE", 64 },
+	{ "LMO", 512 }, { "MMFM", 32 }, { "MMTM", 32 }, { "MODS", 512 }, { "MODU", 512 }, { "MOVB", 3168 },
+	{ "MOVE", 14592 }, { "MOVI", 64 }, { "MOVK", 1024 }, { "MOVX", 512 }, { "MOVY", 512 }, { "MPYS", 512 },
+	{ "MPYU", 512 }, { "NEG", 32 }, { "NEGB", 32 }, { "NOP", 32 }, { "NOT", 32 }, { "OR", 512 },
+	{ "ORI", 32 }, { "PIXBLT", 192 }, { "PIXT", 3072 }, { "POPST", 32 }, { "PUSHST", 32 }, { "PUTST", 32 },
+	{ "RETI", 32 }, { "RETS", 32 }, { "REV", 32 }, { "RL", 1536 }, { "SETC", 32 }, { "SETF", 128 },
+	{ "SEXT", 64 }, { "SLA", 1536 }, { "SLL", 1536 }, { "SRA", 1536 }, { "SRL", 1536 }, { "SUB", 512 },
+	{ "SUBB", 512 }, { "SUBI", 64 }, { "SUBK", 992 }, { "SUBXY", 512 }, { "TRAP", 32 }, { "XOR", 480 }, { "XORI", 32 },
+	{ "ZEXT", 64 },
+};
+
+// What the TMS34020 adds; its DW count falls by the same total.
+const std::map<std::string, unsigned> s_34020_additions = {
+	{ "ADDXYI", 32 }, { "BLMOVE", 32 }, { "CEXEC", 544 }, { "CLIP", 32 }, { "CMOVCG", 32 },
+	{ "CMOVCM", 64 }, { "CMOVGC", 64 }, { "CMOVMC", 96 }, { "CMPK", 1024 }, { "CVDXYL", 32 },
+	{ "CVMXYL", 32 }, { "CVSXYL", 512 }, { "EXGPS", 32 }, { "FLINE", 64 }, { "FPIXEQ", 32 },
+	{ "FPIXNE", 32 }, { "GETPS", 32 }, { "IDLE", 32 }, { "LINIT", 32 }, { "MWAIT", 32 }, { "PFILL", 32 },
+	{ "PIXBLT", 32 }, { "RETM", 32 }, { "RMO", 512 }, { "RPIX", 32 }, { "SETCDP", 32 }, { "SETCMP", 32 },
+	{ "SETCSP", 32 }, { "SWAPF", 512 }, { "TFILL", 32 }, { "TRAPL", 32 }, { "VBLT", 32 }, { "VFILL", 32 },
+	{ "VLCOL", 32 },
+};
+
+void expect_census(const std::map<std::string, unsigned> &got, const std::map<std::string, unsigned> &expected)
+{
+	std::map<std::string, std::pair<unsigned, unsigned>> both;
+	for (const auto &[name, count] : got)
+		both[name].first = count;
+	for (const auto &[name, count] : expected)
+		both[name].second = count;
+	for (const auto &[name, counts] : both)
+		EXPECT_EQ(counts.first, counts.second) << name;
+}
+
+TEST(tms34010_dasm, every_form_covers_its_whole_block)
+{
+	unsigned total = 0;
+	for (const auto &entry : s_34010_census)
+		total += entry.second;
+	ASSERT_EQ(total, 0x10000u) << "the expected counts must cover every word";
+
+	expect_census(mnemonic_census(false), s_34010_census);
+
+	std::map<std::string, unsigned> expected = s_34010_census;
+	unsigned added = 0;
+	for (const auto &[name, count] : s_34020_additions)
+	{
+		expected[name] += count;
+		added += count;
+	}
+	expected["DW"] -= added;
+	expect_census(mnemonic_census(true), expected);
 }
 
 } // namespace
