@@ -273,6 +273,41 @@ TEST(tms34010_asm, tms34020_instructions)
 	});
 }
 
+std::string register_name(reg r)
+{
+	return (r & 15) == 15 ? "SP" : string_format("%c%d", r < 16 ? 'A' : 'B', r & 15);
+}
+
+// Every register pair through every two-register helper: one file per instruction, SP joining
+// either file, and MOVE alone crossing files.
+TEST(tms34010_asm, register_pairs_of_every_file)
+{
+	using pair_helper = words (*)(reg, reg);
+	const std::pair<pair_helper, const char *> helpers[] = {
+		{ add, "ADD" }, { addc, "ADDC" }, { sub, "SUB" }, { subb, "SUBB" }, { cmp, "CMP" },
+		{ btst, "BTST" }, { and_, "AND" }, { andn, "ANDN" }, { or_, "OR" }, { divs, "DIVS" },
+		{ divu, "DIVU" }, { mpys, "MPYS" }, { mpyu, "MPYU" }, { sla, "SLA" }, { sll, "SLL" },
+		{ sra, "SRA" }, { srl, "SRL" }, { rl, "RL" }, { lmo, "LMO" }, { mods, "MODS" }, { modu, "MODU" },
+		{ addxy, "ADDXY" }, { subxy, "SUBXY" }, { cmpxy, "CMPXY" }, { cpw, "CPW" }, { cvxyl, "CVXYL" },
+		{ movx, "MOVX" }, { movy, "MOVY" }, { drav, "DRAV" }, { move, "MOVE" },
+	};
+	for (const auto &[encode, mnemonic] : helpers)
+		for (int s = 0; s < 32; ++s)
+			for (int d = 0; d < 32; ++d)
+			{
+				const reg rs = reg(s), rd = reg(d);
+				const bool one_file = (s >> 4) == (d >> 4) || (s & 15) == 15 || (d & 15) == 15;
+				const std::string expected = string_format("%-7s", mnemonic) + register_name(rs) + "," + register_name(rd);
+				if (!one_file && encode != static_cast<pair_helper>(move))
+				{
+					EXPECT_THROW(encode(rs, rd), std::invalid_argument) << expected;
+					continue;
+				}
+				const words code = encode(rs, rd);
+				EXPECT_EQ(disassemble(code).text, expected);
+			}
+}
+
 // Encodings the processor's decode relies on, independent of the disassembler.
 TEST(tms34010_asm, published_encodings)
 {
