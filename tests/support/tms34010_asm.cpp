@@ -72,6 +72,18 @@ words const_reg(u16 base, u16 k_field, reg rd) { return one_reg(u16(base | k_fie
 
 } // namespace
 
+reg reg_a(int n)
+{
+	check(n >= 0 && n <= 15, "register number must be 0 to 15");
+	return reg(n);
+}
+
+reg reg_b(int n)
+{
+	check(n >= 0 && n <= 15, "register number must be 0 to 15");
+	return reg(16 + n);
+}
+
 words program(std::initializer_list<words> parts)
 {
 	words image;

@@ -23,6 +23,10 @@ enum reg : u8
 	SP = A15,
 };
 
+// Register n (0 to 15) of file A or B, for tests that compute register numbers.
+reg reg_a(int n);
+reg reg_b(int n);
+
 // Jump conditions, with the assembler's alternative names.
 enum class cc : u8
 {

@@ -349,6 +349,17 @@ TEST(tms34010_asm, published_encodings)
 		EXPECT_EQ(e.code, e.expected) << disassemble(e.code).text;
 }
 
+TEST(tms34010_asm, registers_by_number)
+{
+	EXPECT_EQ(reg_a(0), A0);
+	EXPECT_EQ(reg_a(14), A14);
+	EXPECT_EQ(reg_a(15), SP);
+	EXPECT_EQ(reg_b(3), B3);
+	EXPECT_EQ(reg_b(15), B15);
+	EXPECT_THROW(reg_a(16), std::invalid_argument);
+	EXPECT_THROW(reg_b(-1), std::invalid_argument);
+}
+
 TEST(tms34010_asm, program_concatenates_in_order)
 {
 	EXPECT_EQ(program({ movi_l(0x12345678, A0), nop(), calla(0xFF800000) }),
