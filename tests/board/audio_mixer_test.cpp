@@ -53,6 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
 		resample_case{"no_outputs_due", 4, 0, 1.0f, {}}),
 	[](const testing::TestParamInfo<resample_case> &info) { return std::string(info.param.name); });
 
+TEST(audio_mixer, positions_accumulate_the_step)
+{
+	// Ten steps of 0.3 add up to just below 3.0, so output 10 still interpolates from sample 2,
+	// weighting it by 2^-51; position 3.0 computed afresh would give sample 3 alone.
+	audio_rig rig(20);
+	audio_sequence_source spike({0, 0, std::ldexp(1.0f, 100), 0, 0, 0});
+	spike.init(rig.machine, 6, 1.0f);
+	rig.mixer.add(&spike);
+
+	const std::vector<float> out = rig.take_seconds(1);
+	ASSERT_EQ(out.size(), 20u);
+	EXPECT_EQ(out[10], std::ldexp(1.0f, 49));
+	EXPECT_EQ(out[11], 0.0f);
+}
+
 TEST(audio_mixer, render_appends_to_what_the_caller_holds)
 {
 	audio_rig rig(4);

@@ -4,6 +4,7 @@
 
 #include "board/audio.h"
 
+#include <utility>
 #include <vector>
 
 // Emits first, first + 1, first + 2, ... so every mixed output shows the source position it took.
@@ -44,6 +45,24 @@ protected:
 
 private:
 	float m_value;
+};
+
+// Plays the given samples once, then silence.
+class audio_sequence_source : public stream_source
+{
+public:
+	explicit audio_sequence_source(std::vector<float> samples) : m_samples(std::move(samples)) {}
+
+protected:
+	void generate(float *out, int n) override
+	{
+		for (int i = 0; i < n; i++)
+			out[i] = m_pos < m_samples.size() ? m_samples[m_pos++] : 0.0f;
+	}
+
+private:
+	std::vector<float> m_samples;
+	std::size_t m_pos = 0;
 };
 
 // Rates of whole hertz over whole seconds keep every sample count exact.
