@@ -115,13 +115,26 @@ public:
 		const std::size_t base = out.size();
 		if (n >= 0)
 			out.resize(base + std::size_t(n), 0.0f);
+
+		// Sources are mixed a few at a time so that their position chains overlap; every output
+		// still adds the sources one by one in list order. A source listed twice gets nothing the
+		// second time, its buffer having been emptied by the first.
+		mix_group group{};
 		for (stream_source *s : m_sources)
 		{
+			if (group.holds(s))
+				group.flush(out.data() + base, n);
 			s->update();
 			if (n > 0 && !s->m_buf.empty())
-				mix(out.data() + base, n, *s);
-			s->m_buf.clear();
+			{
+				group.add(s, n);
+				if (group.count == mix_group::LANES)
+					group.flush(out.data() + base, n);
+			}
+			else
+				s->m_buf.clear();
 		}
+		group.flush(out.data() + base, n);
 	}
 
 	running_machine *m_machine = nullptr;
@@ -131,18 +144,21 @@ public:
 	double m_frac = 0.0;
 
 private:
-	// Output i takes the source at position i * o / n; pos is accumulated, not recomputed, and
-	// the interpolation runs in double while the gain and the sum stay in single precision.
-	static void mix(float *dst, int n, const stream_source &s)
+	// One source's walk through its buffer: output i takes position i * o / n, with pos
+	// accumulated step by step rather than recomputed.
+	struct mix_lane
 	{
-		const float *buf = s.m_buf.data();
-		const std::size_t o = s.m_buf.size();
-		const double step = double(o) / double(n);
-		const float gain = s.m_gain;
-		double pos = 0.0;
-		for (int i = 0; i < n; i++)
+		stream_source *source;
+		const float *buf;
+		std::size_t o;
+		double step;
+		double pos;
+		float gain;
+
+		// Interpolated in double, scaled in single precision.
+		float next() noexcept
 		{
-			const std::size_t k = std::size_t(pos);
+			const std::size_t k = std::size_t(s64(pos)); // pos >= 0: one conversion instruction
 			float a, b;
 			if (k < o)
 			{
@@ -153,10 +169,61 @@ private:
 				a = b = buf[o - 1];
 			const double f = pos - double(k);
 			const double v = double(b) * f + double(a) * (1.0 - f);
-			dst[i] += float(v) * gain;
 			pos += step;
+			return float(v) * gain;
+		}
+	};
+
+	// The lanes are copied so that stores to dst cannot alias them and they stay in registers.
+	template <int N>
+	static void mix_lanes(float *dst, int n, const mix_lane *lanes)
+	{
+		mix_lane local[N];
+		std::copy(lanes, lanes + N, local);
+		for (int i = 0; i < n; i++)
+		{
+			float sum = dst[i];
+			for (int l = 0; l < N; l++)
+				sum += local[l].next();
+			dst[i] = sum;
 		}
 	}
+
+	struct mix_group
+	{
+		static constexpr int LANES = 3;
+
+		bool holds(const stream_source *s) const noexcept
+		{
+			for (int l = 0; l < count; l++)
+				if (lanes[l].source == s)
+					return true;
+			return false;
+		}
+
+		void add(stream_source *s, int n) noexcept
+		{
+			const std::size_t o = s->m_buf.size();
+			lanes[count++] = mix_lane{s, s->m_buf.data(), o, double(o) / double(n), 0.0, s->m_gain};
+		}
+
+		void flush(float *dst, int n)
+		{
+			switch (count)
+			{
+				case 1: mix_lanes<1>(dst, n, lanes); break;
+				case 2: mix_lanes<2>(dst, n, lanes); break;
+				case 3: mix_lanes<3>(dst, n, lanes); break;
+				default: break;
+			}
+			for (int l = 0; l < count; l++)
+				lanes[l].source->m_buf.clear();
+			count = 0;
+		}
+
+		mix_lane lanes[LANES];
+		int count = 0;
+	};
 };
 
 // dac8_source: an 8-bit level DAC, offset binary around 0x80.

@@ -116,7 +116,7 @@ TEST(audio_mixer, sums_in_single_precision_in_the_order_added)
 	struct row
 	{
 		const char *name;
-		float values[3];
+		std::vector<float> values;
 		float expected;
 	};
 	const row rows[] = {
@@ -125,6 +125,9 @@ TEST(audio_mixer, sums_in_single_precision_in_the_order_added)
 		{"large_first", {1.0f, tiny, tiny}, 1.0f},
 		{"cancel_then_add", {1e8f, -1e8f, 1.0f}, 1.0f},
 		{"add_then_cancel", {1e8f, 1.0f, -1e8f}, 0.0f},
+		{"many_small_first", {tiny, tiny, tiny, tiny, 1.0f}, 1.0f + 4 * tiny},
+		{"many_large_first", {1.0f, tiny, tiny, tiny, tiny}, 1.0f},
+		{"many_cancel_late", {1.0f, 1.0f, 1.0f, 1e8f, 1.0f, -1e8f, 1.0f}, 1.0f},
 	};
 	for (const row &r : rows)
 	{
@@ -139,6 +142,19 @@ TEST(audio_mixer, sums_in_single_precision_in_the_order_added)
 		}
 		EXPECT_EQ(rig.take_seconds(1), (std::vector<float>{r.expected, r.expected}));
 	}
+}
+
+TEST(audio_mixer, source_listed_twice_is_mixed_once)
+{
+	audio_rig rig(4);
+	audio_ramp_source ramp;
+	audio_const_source other(10.0f);
+	ramp.init(rig.machine, 4, 1.0f);
+	other.init(rig.machine, 4, 1.0f);
+	rig.mixer.add(&ramp);
+	rig.mixer.add(&other);
+	rig.mixer.add(&ramp);
+	EXPECT_EQ(rig.take_seconds(1), (std::vector<float>{11, 12, 13, 14}));
 }
 
 TEST(audio_mixer, gain_scales_each_source_alone)

@@ -1,7 +1,5 @@
 #include "okiadpcm.h"
 
-#include <algorithm>
-
 namespace {
 
 // Step sizes 16 x 1.1^n, truncated; the difference for a nibble sums separately truncated
@@ -40,13 +38,6 @@ void oki_adpcm_state::reset() noexcept
 	m_loop_signal = 0;
 	m_loop_step = 0;
 	m_saved = false;
-}
-
-s16 oki_adpcm_state::clock(u8 nibble) noexcept
-{
-	m_signal = std::clamp(m_signal + s_diff_lookup[m_step][nibble & 15], -2048, 2047);
-	m_step = std::clamp(m_step + s_index_shift[nibble & 7], 0, STEPS - 1);
-	return s16(m_signal);
 }
 
 void oki_adpcm_state::save() noexcept

@@ -3,6 +3,7 @@
 
 #include "emu/emucore.h"
 
+#include <algorithm>
 #include <array>
 
 class oki_adpcm_state
@@ -14,7 +15,12 @@ public:
 	oki_adpcm_state() noexcept { reset(); }
 
 	void reset() noexcept;
-	s16 clock(u8 nibble) noexcept;
+	s16 clock(u8 nibble) noexcept
+	{
+		m_signal = std::clamp(m_signal + s_diff_lookup[m_step][nibble & 15], -2048, 2047);
+		m_step = std::clamp(m_step + s_index_shift[nibble & 7], 0, STEPS - 1);
+		return s16(m_signal);
+	}
 
 	// For looping players: the first save keeps the loop start until the next reset.
 	void save() noexcept;
