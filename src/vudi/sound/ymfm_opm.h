@@ -50,6 +50,8 @@ public:
 	};
 
 	ym2151(ymfm_interface &intf, opm_variant variant = VARIANT_YM2151);
+	ym2151(const ym2151 &) = delete;	// the host holds a pointer back to this engine
+	ym2151 &operator=(const ym2151 &) = delete;
 
 	static constexpr uint32_t sample_rate(uint32_t input_clock) { return input_clock / CLOCKS_PER_SAMPLE; }
 
