@@ -151,7 +151,7 @@ private:
 	channel m_ch[CHANNELS];
 	slot m_slot[CHANNELS][OPERATORS];
 	channel_regs m_chregs[CHANNELS];
-	uint8_t m_regs[256];
+	uint8_t m_regs[256] = {};
 	uint8_t m_address = 0;
 
 	// timers
