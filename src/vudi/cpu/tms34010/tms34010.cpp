@@ -102,11 +102,8 @@ void tms340x0_device::execute_run()
 	} guard{m_executing};
 
 	check_interrupt();
-	do
-	{
-		m_ppc = m_pc;
-		execute_op(ROPCODE());
-	} while (m_icount > 0);
+	// At least one instruction runs, even when the interrupt entry spent the budget.
+	run_instructions();
 }
 
 void tms340x0_device::execute_set_input(int line, int state)

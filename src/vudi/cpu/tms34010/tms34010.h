@@ -132,6 +132,8 @@ protected:
 	virtual void TMS34010_WRMEM_DWORD(offs_t a, u32 v) = 0;
 	virtual u16 ROPCODE() = 0;
 	virtual void execute_op(u16 op) = 0;
+	// The fetch-and-dispatch loop of one slice, supplied by the model so its fetch and dispatch inline.
+	virtual void run_instructions() = 0;
 	virtual s16 PARAM_WORD() = 0;
 	virtual s32 PARAM_LONG() = 0;
 	virtual s16 PARAM_WORD_NO_INC() = 0;
@@ -393,6 +395,14 @@ protected:
 		return op;
 	}
 	void execute_op(u16 op) final { (this->*s_opcode_table[op >> 4])(op); }
+	void run_instructions() final
+	{
+		do
+		{
+			m_ppc = m_pc;
+			execute_op(ROPCODE());
+		} while (m_icount > 0);
+	}
 	s16 PARAM_WORD() final { return s16(ROPCODE()); }
 	s32 PARAM_LONG() final
 	{
