@@ -27,21 +27,6 @@ void tms340x0_device::unimpl(u16 op)
 	COUNT_CYCLES(1);
 }
 
-void tms340x0_device::graphics_pending(u16 op, const char *name)
-{
-	fatalerror("TMS34010 graphics instruction %s (%04Xh) at %08X is not available\n", name, unsigned(op), m_ppc);
-}
-
-void tms340x0_device::pixblt_l_l(u16 op) { graphics_pending(op, "PIXBLT L,L"); }
-void tms340x0_device::pixblt_l_xy(u16 op) { graphics_pending(op, "PIXBLT L,XY"); }
-void tms340x0_device::pixblt_xy_l(u16 op) { graphics_pending(op, "PIXBLT XY,L"); }
-void tms340x0_device::pixblt_xy_xy(u16 op) { graphics_pending(op, "PIXBLT XY,XY"); }
-void tms340x0_device::pixblt_b_l(u16 op) { graphics_pending(op, "PIXBLT B,L"); }
-void tms340x0_device::pixblt_b_xy(u16 op) { graphics_pending(op, "PIXBLT B,XY"); }
-void tms340x0_device::fill_l(u16 op) { graphics_pending(op, "FILL L"); }
-void tms340x0_device::fill_xy(u16 op) { graphics_pending(op, "FILL XY"); }
-void tms340x0_device::line(u16 op) { graphics_pending(op, "LINE"); }
-
 // jumps
 
 template <int CC>

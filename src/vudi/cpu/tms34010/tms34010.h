@@ -57,7 +57,7 @@ public:
 	using pixel_read_func = u32 (tms340x0_device::*)(offs_t offset);
 	using pixel_write_func = void (tms340x0_device::*)(offs_t offset, u32 data);
 	using raster_op_func = u32 (tms340x0_device::*)(u32 newpix, u32 oldpix);
-	using pixel_op_func = void (tms340x0_device::*)(u32 dstaddr, u32 mask, u32 pixel);
+	using pixel_op_func = u32 (tms340x0_device::*)(u32 dstpix, u32 mask, u32 srcpix);
 
 	// I/O register indices (word offsets in the register window).
 	enum
@@ -310,8 +310,20 @@ protected:
 	TMS340X0_AB(pixt_ri) TMS340X0_AB(pixt_rixy) TMS340X0_AB(pixt_ir) TMS340X0_AB(pixt_ii)
 	TMS340X0_AB(pixt_ixyr) TMS340X0_AB(pixt_ixyixy) TMS340X0_AB(drav)
 
-	// graphics instructions, which arrive with their own files
-	[[noreturn]] void graphics_pending(u16 op, const char *name);
+	// graphics instructions: dispatch, pixel operations, window, frame and LINE (34010gfx.cpp),
+	// PIXBLT in both directions (34010gfx_blt.cpp), PIXBLT B and FILL (34010gfx_fill.cpp)
+	using pixblt_op_func = void (tms340x0_device::*)(int src_is_linear, int dst_is_linear);
+	using pixblt_b_op_func = void (tms340x0_device::*)(int dst_is_linear);
+	// Where the word accesses of one PIXBLT or FILL go, chosen once when it starts.
+	enum gfx_access { GFX_MEMORY, GFX_SHIFTREG, GFX_SHIFTREG_FILL };
+	// A rectangle as the frame hands it to a transfer: bit addresses, and the size after the window.
+	struct gfx_rect
+	{
+		u32 src = 0;
+		u32 dst = 0;
+		int dx = 0;
+		int dy = 0;
+	};
 	void pixblt_l_l(u16 op);
 	void pixblt_l_xy(u16 op);
 	void pixblt_xy_l(u16 op);
@@ -321,6 +333,30 @@ protected:
 	void fill_l(u16 op);
 	void fill_xy(u16 op);
 	void line(u16 op);
+	int gfx_select();
+	template <int Op> u32 pixel_op(u32 dstpix, u32 mask, u32 srcpix);
+	static const pixel_op_func s_pixel_op_table[32];
+	static const u8 s_pixel_op_timing_table[33];
+	int apply_window(const char *inst_name, int srcbpp, u32 *srcaddr, u32 &dst, int &dx, int &dy);
+	static int compute_fill_cycles(int left_partials, int right_partials, int full_words, int op_timing);
+	static int compute_pixblt_cycles(int left_partials, int right_partials, int full_words, int op_timing);
+	static int compute_pixblt_b_cycles(int left_partials, int right_partials, int full_words, int rows, int op_timing, int bpp);
+	bool gfx_begin(gfx_rect &r, const char *inst_name, int srcbpp, bool has_src, int dst_is_linear, int base, int extra);
+	bool gfx_pay();
+	void gfx_advance(int src_is_linear, int dst_is_linear, bool has_src);
+	template <int Access> u16 gfx_read(offs_t a);
+	template <int Access> void gfx_write(offs_t a, u16 data);
+	template <int Bits, bool Opx, bool Trans> void pixblt(int src_is_linear, int dst_is_linear);
+	template <int Bits, bool Opx, bool Trans, int Access> void pixblt_rows(const gfx_rect &r, bool pbv, bool any_xy);
+	template <int Bits, bool Opx, bool Trans> void pixblt_r(int src_is_linear, int dst_is_linear);
+	template <int Bits, bool Opx, bool Trans, int Access> void pixblt_r_rows(const gfx_rect &r, bool pbv, bool any_xy);
+	template <int Bits, bool Opx, bool Trans> void pixblt_b(int dst_is_linear);
+	template <int Bits, bool Opx, bool Trans> void fill(int dst_is_linear);
+	template <int Bits, bool Opx, bool Trans, bool Expand, int Access> void expand_rows(const gfx_rect &r);
+	static const std::array<pixblt_op_func, 320> s_pixblt_op_table;
+	static const std::array<pixblt_op_func, 320> s_pixblt_r_op_table;
+	static const std::array<pixblt_b_op_func, 320> s_pixblt_b_op_table;
+	static const std::array<pixblt_b_op_func, 320> s_fill_op_table;
 
 	// 5-bit constants and field sizes as counts: 0 stands for 32
 	static constexpr u8 fw_inc[32] = {32, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
@@ -338,7 +374,7 @@ protected:
 	u32 m_convsp = 0;
 	u32 m_convdp = 0;
 	u32 m_convmp = 0;
-	s32 m_gfxcycles = 0;
+	s64 m_gfxcycles = 0; // 64 bits: a large rectangle's cost overflows 32
 	u8 m_pixelshift = 0;
 	const bool m_is_34020;
 	bool m_reset_deferred = false;

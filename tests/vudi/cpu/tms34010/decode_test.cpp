@@ -91,24 +91,6 @@ TEST(tms34010_decode, cross_file_moves)
 	EXPECT_EQ(rig.cpu.A(3), 0x1111u);
 }
 
-TEST(tms34010_decode, graphics_slots_fail_loudly_until_they_exist)
-{
-	for (u16 op : {u16(0x0f00), u16(0x0f2f), u16(0x0fe0), u16(0xdf1a), u16(0xdf9a)})
-	{
-		tms34010_rig rig;
-		rig.program({op});
-		try
-		{
-			rig.cpu.step();
-			ADD_FAILURE() << "no error for " << std::hex << op;
-		}
-		catch (const std::runtime_error &e)
-		{
-			EXPECT_NE(std::string(e.what()).find(string_format("%04Xh", op)), std::string::npos) << e.what();
-		}
-	}
-}
-
 TEST(tms34010_decode, b15_is_the_stack_pointer)
 {
 	tms34010_rig rig;
