@@ -55,6 +55,18 @@ TEST(tms34010_interrupts, priority_order)
 	}
 }
 
+TEST(tms34010_interrupts, entry_that_spends_the_budget_still_runs_one_instruction)
+{
+	interrupt_rig rig;
+	rig.cpu.m_IOregs[cpu_t::REG_INTPEND] = 0x0400;
+	rig.cpu.m_IOregs[cpu_t::REG_INTENB] = 0x0400;
+	rig.cpu.m_st = IE | 0x10;
+	rig.cpu.m_icount = 5;
+	rig.cpu.execute_run();
+	EXPECT_EQ(rig.cpu.m_icount, 5 - 16 - 1);
+	EXPECT_EQ(rig.cpu.m_pc, 0x21010u);
+}
+
 TEST(tms34010_interrupts, nothing_is_taken_without_ie_or_enable)
 {
 	for (const auto &[st, enable] : {std::pair<u32, u16>{0x10, 0x0402}, std::pair<u32, u16>{IE | 0x10, 0x0000}})
