@@ -33,11 +33,9 @@ public:
 
 	u64 read(offs_t address, u64 mem_mask) override
 	{
-		const u16 data = peek(address);
+		const u16 data = (io && address >= IO_BASE && address <= IO_END) ? io->io_register_r((address - IO_BASE) >> 4) : peek(address);
 		if (recording)
 			log.push_back({address, mem_mask, data, false});
-		if (io && address >= IO_BASE && address <= IO_END)
-			return io->io_register_r((address - IO_BASE) >> 4);
 		return data;
 	}
 

@@ -21,6 +21,11 @@ public:
 	using tms340x0_device::GET_X;
 	using tms340x0_device::GET_Y;
 	using tms340x0_device::check_interrupt;
+	using tms340x0_device::dummy_shiftreg_r;
+	using tms340x0_device::memory_r;
+	using tms340x0_device::memory_w;
+	using tms340x0_device::shiftreg_r;
+	using tms340x0_device::shiftreg_w;
 	using tms340x0_device::m_executing;
 	using tms340x0_device::m_halt_on_reset;
 	using tms340x0_device::m_hblank_stable;

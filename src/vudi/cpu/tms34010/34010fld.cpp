@@ -100,27 +100,31 @@ void tms340x0_device::wfield(offs_t offset, u32 data)
 }
 
 // Index: field size, 0 standing for 32.
+#define WFIELD_N(n) &tms340x0_device::wfield<n>
+
 const tms340x0_device::wfield_func tms340x0_device::s_wfield_functions[32] = {
-	&tms340x0_device::wfield<32>, &tms340x0_device::wfield<1>, &tms340x0_device::wfield<2>, &tms340x0_device::wfield<3>,
-	&tms340x0_device::wfield<4>, &tms340x0_device::wfield<5>, &tms340x0_device::wfield<6>, &tms340x0_device::wfield<7>,
-	&tms340x0_device::wfield<8>, &tms340x0_device::wfield<9>, &tms340x0_device::wfield<10>, &tms340x0_device::wfield<11>,
-	&tms340x0_device::wfield<12>, &tms340x0_device::wfield<13>, &tms340x0_device::wfield<14>, &tms340x0_device::wfield<15>,
-	&tms340x0_device::wfield<16>, &tms340x0_device::wfield<17>, &tms340x0_device::wfield<18>, &tms340x0_device::wfield<19>,
-	&tms340x0_device::wfield<20>, &tms340x0_device::wfield<21>, &tms340x0_device::wfield<22>, &tms340x0_device::wfield<23>,
-	&tms340x0_device::wfield<24>, &tms340x0_device::wfield<25>, &tms340x0_device::wfield<26>, &tms340x0_device::wfield<27>,
-	&tms340x0_device::wfield<28>, &tms340x0_device::wfield<29>, &tms340x0_device::wfield<30>, &tms340x0_device::wfield<31>,
+	WFIELD_N(32), WFIELD_N(1), WFIELD_N(2), WFIELD_N(3), WFIELD_N(4), WFIELD_N(5), WFIELD_N(6), WFIELD_N(7),
+	WFIELD_N(8), WFIELD_N(9), WFIELD_N(10), WFIELD_N(11), WFIELD_N(12), WFIELD_N(13), WFIELD_N(14), WFIELD_N(15),
+	WFIELD_N(16), WFIELD_N(17), WFIELD_N(18), WFIELD_N(19), WFIELD_N(20), WFIELD_N(21), WFIELD_N(22), WFIELD_N(23),
+	WFIELD_N(24), WFIELD_N(25), WFIELD_N(26), WFIELD_N(27), WFIELD_N(28), WFIELD_N(29), WFIELD_N(30), WFIELD_N(31),
 };
 
-#define RF(n) &tms340x0_device::rfield<n, false>
-#define RS(n) &tms340x0_device::rfield<n, true>
+#undef WFIELD_N
+
+#define RFIELD_Z(n) &tms340x0_device::rfield<n, false>
+#define RFIELD_S(n) &tms340x0_device::rfield<n, true>
 
 // Index: field extension x 32 + field size; a size of 0 reads 32 bits with either extension.
 const tms340x0_device::rfield_func tms340x0_device::s_rfield_functions[64] = {
-	RF(32), RF(1), RF(2), RF(3), RF(4), RF(5), RF(6), RF(7), RF(8), RF(9), RF(10), RF(11), RF(12), RF(13), RF(14), RF(15),
-	RF(16), RF(17), RF(18), RF(19), RF(20), RF(21), RF(22), RF(23), RF(24), RF(25), RF(26), RF(27), RF(28), RF(29), RF(30), RF(31),
-	RF(32), RS(1), RS(2), RS(3), RS(4), RS(5), RS(6), RS(7), RS(8), RS(9), RS(10), RS(11), RS(12), RS(13), RS(14), RS(15),
-	RS(16), RS(17), RS(18), RS(19), RS(20), RS(21), RS(22), RS(23), RS(24), RS(25), RS(26), RS(27), RS(28), RS(29), RS(30), RS(31),
+	RFIELD_Z(32), RFIELD_Z(1), RFIELD_Z(2), RFIELD_Z(3), RFIELD_Z(4), RFIELD_Z(5), RFIELD_Z(6), RFIELD_Z(7),
+	RFIELD_Z(8), RFIELD_Z(9), RFIELD_Z(10), RFIELD_Z(11), RFIELD_Z(12), RFIELD_Z(13), RFIELD_Z(14), RFIELD_Z(15),
+	RFIELD_Z(16), RFIELD_Z(17), RFIELD_Z(18), RFIELD_Z(19), RFIELD_Z(20), RFIELD_Z(21), RFIELD_Z(22), RFIELD_Z(23),
+	RFIELD_Z(24), RFIELD_Z(25), RFIELD_Z(26), RFIELD_Z(27), RFIELD_Z(28), RFIELD_Z(29), RFIELD_Z(30), RFIELD_Z(31),
+	RFIELD_Z(32), RFIELD_S(1), RFIELD_S(2), RFIELD_S(3), RFIELD_S(4), RFIELD_S(5), RFIELD_S(6), RFIELD_S(7),
+	RFIELD_S(8), RFIELD_S(9), RFIELD_S(10), RFIELD_S(11), RFIELD_S(12), RFIELD_S(13), RFIELD_S(14), RFIELD_S(15),
+	RFIELD_S(16), RFIELD_S(17), RFIELD_S(18), RFIELD_S(19), RFIELD_S(20), RFIELD_S(21), RFIELD_S(22), RFIELD_S(23),
+	RFIELD_S(24), RFIELD_S(25), RFIELD_S(26), RFIELD_S(27), RFIELD_S(28), RFIELD_S(29), RFIELD_S(30), RFIELD_S(31),
 };
 
-#undef RF
-#undef RS
+#undef RFIELD_Z
+#undef RFIELD_S

@@ -108,16 +108,27 @@ public:
 	u32 tms340x0_ind16(screen_device &screen, bitmap_ind16 &bitmap, const rectangle &cliprect);
 	u32 tms340x0_rgb32(screen_device &screen, bitmap_rgb32 &bitmap, const rectangle &cliprect);
 
+	// device life cycle (tms34010.cpp); the boards start and reset the processor
+	void device_start() override;
+	void device_reset() override;
+	void device_post_load() override;
+
 	// The program counter, a bit address (read by the boards' program-counter reporter).
 	u32 m_pc = 0;
+
+	// The board's scanline renderer and shift-register transfers (bound directly or through the setters),
+	// the host interrupt output and the hook run before every I/O register write.
+	scanline_ind16_cb_delegate m_scanline_ind16_cb;
+	scanline_rgb32_cb_delegate m_scanline_rgb32_cb;
+	devcb_write_line m_output_int_cb;
+	devcb_write16 m_ioreg_pre_write_cb;
+	shiftreg_in_cb_delegate m_to_shiftreg_cb;
+	shiftreg_out_cb_delegate m_from_shiftreg_cb;
 
 protected:
 	tms340x0_device(const machine_config &mconfig, device_type type, const char *tag, device_t *owner, u32 clock, bool is_34020);
 
-	// device life cycle and execution (tms34010.cpp)
-	void device_start() override;
-	void device_reset() override;
-	void device_post_load() override;
+	// execution (tms34010.cpp)
 	u32 execute_min_cycles() const noexcept override { return 1; }
 	u32 execute_max_cycles() const noexcept override { return 10000; }
 	void execute_run() override;
@@ -386,12 +397,6 @@ protected:
 	int m_pixperclock = 0;
 	emu_timer *m_scantimer = nullptr;
 	s32 m_icount = 0;
-	scanline_ind16_cb_delegate m_scanline_ind16_cb;
-	scanline_rgb32_cb_delegate m_scanline_rgb32_cb;
-	devcb_write_line m_output_int_cb;
-	devcb_write16 m_ioreg_pre_write_cb;
-	shiftreg_in_cb_delegate m_to_shiftreg_cb;
-	shiftreg_out_cb_delegate m_from_shiftreg_cb;
 	u32 m_regs[31] = {};
 	u16 m_IOregs[64] = {};
 	u16 m_shiftreg[4096] = {};
@@ -406,8 +411,9 @@ public:
 	void io_register_w(offs_t offset, u16 data, u16 mem_mask = 0xffff) override;
 	u16 io_register_r(offs_t offset) override;
 
-protected:
 	void device_start() override;
+
+protected:
 	u64 execute_clocks_to_cycles(u64 clocks) const noexcept override { return (clocks + 7) >> 3; }
 	u64 execute_cycles_to_clocks(u64 cycles) const noexcept override { return cycles << 3; }
 	util::disasm_interface *create_disassembler() override { return nullptr; }

@@ -55,6 +55,18 @@ TEST(tms34010_interrupts, priority_order)
 	}
 }
 
+TEST(tms34010_interrupts, entry_that_spends_the_budget_still_runs_one_instruction)
+{
+	interrupt_rig rig;
+	rig.cpu.m_IOregs[cpu_t::REG_INTPEND] = 0x0400;
+	rig.cpu.m_IOregs[cpu_t::REG_INTENB] = 0x0400;
+	rig.cpu.m_st = IE | 0x10;
+	rig.cpu.m_icount = 5;
+	rig.cpu.execute_run();
+	EXPECT_EQ(rig.cpu.m_icount, 5 - 16 - 1);
+	EXPECT_EQ(rig.cpu.m_pc, 0x21010u);
+}
+
 TEST(tms34010_interrupts, nothing_is_taken_without_ie_or_enable)
 {
 	for (const auto &[st, enable] : {std::pair<u32, u16>{0x10, 0x0402}, std::pair<u32, u16>{IE | 0x10, 0x0000}})
@@ -114,6 +126,25 @@ TEST(tms34010_interrupts, reti_restores_and_retakes)
 	EXPECT_EQ(rig.cpu.m_pc, 0x23000u);
 	EXPECT_EQ(rig.cpu.SP(), 0x80000u - 64);
 	EXPECT_EQ(rig.bus.peek32(0x80000 - 32), 0x00030000u); // the interrupt returns where RETI went
+}
+
+TEST(tms34010_interrupts, x1_follows_when_the_display_handler_returns)
+{
+	interrupt_rig rig;
+	// DI handler: XOR A0,A0; MOVE A0,@C0000120h,0 (INTPEND); RETI
+	rig.bus.load(0x21000, {0x5600, 0x0580, 0x0120, 0xc000, 0x0940});
+	rig.cpu.set_input_line(0, ASSERT_LINE);
+	rig.cpu.m_IOregs[cpu_t::REG_INTPEND] |= 0x0400;
+	rig.cpu.m_IOregs[cpu_t::REG_INTENB] = 0x0402;
+	rig.cpu.m_st = IE | 0x10;
+	const u32 sp = rig.cpu.SP();
+	EXPECT_EQ(rig.cpu.step(), 16 + 1);
+	EXPECT_EQ(rig.cpu.step(), 3);
+	EXPECT_EQ(rig.cpu.m_IOregs[cpu_t::REG_INTPEND], 0x0002);
+	EXPECT_EQ(rig.cpu.step(), 11 + 16);
+	EXPECT_EQ(rig.cpu.m_pc, 0x23000u);
+	EXPECT_EQ(rig.cpu.SP(), sp - 64);
+	EXPECT_EQ(rig.bus.peek32(sp - 32), rig.CODE);
 }
 
 TEST(tms34010_interrupts, hold_line_is_cleared_when_taken)

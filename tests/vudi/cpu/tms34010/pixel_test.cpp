@@ -184,3 +184,39 @@ TEST(tms34010_pixels, shift_register_mode_without_callbacks_is_fatal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(tms34010_pixels, word_access_for_block_transfers)
+{
+	pixel_rig rig(16);
+	rig.cpu.memory_w(0x1004, 0xbeef);
+	EXPECT_EQ(rig.bus.peek(0x1000), 0xbeef);
+	EXPECT_EQ(rig.cpu.memory_r(0x1000), 0xbeef);
+
+	// Unbound, the shift-register word routines only log and go on.
+	rig.cpu.m_shiftreg[0] = 0x1111;
+	g_emu_log_enabled = 1;
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(rig.cpu.shiftreg_r(0x2000), 0x1111);
+	rig.cpu.shiftreg_w(0x2000, 0);
+	const std::string text = testing::internal::GetCapturedStderr();
+	g_emu_log_enabled = 0;
+	EXPECT_EQ(text, "maincpu: To ShiftReg function not set. PC = 00010000\nmaincpu: From ShiftReg function not set. PC = 00010000\n");
+
+	offs_t in = 0, out = 0;
+	rig.cpu.set_shiftreg_in_callback([&](offs_t a, u16 *buffer) {
+		in = a;
+		buffer[0] = 0x2222;
+	});
+	rig.cpu.set_shiftreg_out_callback([&](offs_t a, u16 *) { out = a; });
+	EXPECT_EQ(rig.cpu.shiftreg_r(0x3000), 0x2222);
+	rig.cpu.shiftreg_w(0x4000, 0);
+	EXPECT_EQ(in, 0x3000u);
+	EXPECT_EQ(out, 0x4000u);
+	rig.cpu.m_shiftreg[0] = 0x3333;
+	EXPECT_EQ(rig.cpu.dummy_shiftreg_r(0x5000), 0x3333);
+	EXPECT_EQ(in, 0x3000u);
+}
+
+} // namespace
