@@ -345,9 +345,15 @@ protected:
 	void fill_xy(u16 op);
 	void line(u16 op);
 	int gfx_select();
+	static const std::array<pixblt_op_func, 320> s_pixblt_op_table;
+	static const std::array<pixblt_op_func, 320> s_pixblt_r_op_table;
+	static const std::array<pixblt_b_op_func, 320> s_pixblt_b_op_table;
+	static const std::array<pixblt_b_op_func, 320> s_fill_op_table;
+	//   pixel operations inside a word, and their cycle weights
 	template <int Op> u32 pixel_op(u32 dstpix, u32 mask, u32 srcpix);
 	static const pixel_op_func s_pixel_op_table[32];
 	static const u8 s_pixel_op_timing_table[33];
+	//   window, costs and the frame every transfer shares
 	int apply_window(const char *inst_name, int srcbpp, u32 *srcaddr, u32 &dst, int &dx, int &dy);
 	static int compute_fill_cycles(int left_partials, int right_partials, int full_words, int op_timing);
 	static int compute_pixblt_cycles(int left_partials, int right_partials, int full_words, int op_timing);
@@ -357,6 +363,7 @@ protected:
 	void gfx_advance(int src_is_linear, int dst_is_linear, bool has_src);
 	template <int Access> u16 gfx_read(offs_t a);
 	template <int Access> void gfx_write(offs_t a, u16 data);
+	//   the transfers: one body per family, instantiated per pixel size, op0/opx and transparency
 	template <int Bits, bool Opx, bool Trans> void pixblt(int src_is_linear, int dst_is_linear);
 	template <int Bits, bool Opx, bool Trans, int Access> void pixblt_rows(const gfx_rect &r, bool pbv, bool any_xy);
 	template <int Bits, bool Opx, bool Trans> void pixblt_r(int src_is_linear, int dst_is_linear);
@@ -364,10 +371,6 @@ protected:
 	template <int Bits, bool Opx, bool Trans> void pixblt_b(int dst_is_linear);
 	template <int Bits, bool Opx, bool Trans> void fill(int dst_is_linear);
 	template <int Bits, bool Opx, bool Trans, bool Expand, int Access> void expand_rows(const gfx_rect &r);
-	static const std::array<pixblt_op_func, 320> s_pixblt_op_table;
-	static const std::array<pixblt_op_func, 320> s_pixblt_r_op_table;
-	static const std::array<pixblt_b_op_func, 320> s_pixblt_b_op_table;
-	static const std::array<pixblt_b_op_func, 320> s_fill_op_table;
 
 	// 5-bit constants and field sizes as counts: 0 stands for 32
 	static constexpr u8 fw_inc[32] = {32, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
