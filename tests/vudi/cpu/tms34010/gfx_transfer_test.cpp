@@ -130,6 +130,46 @@ TEST(tms34010_gfx_transfer, right_to_left_row_inside_one_word)
 	EXPECT_EQ(rig.bus.peek(D), 0xe32e);
 }
 
+TEST(tms34010_gfx_transfer, bottom_to_top_rows)
+{
+	constexpr u16 PBV = 0x0200;
+	// Both linear: rows go from SADDR and DADDR towards lower addresses.
+	{
+		rig_t rig(16, PBV);
+		rig.bus.load(S, {0x1111});
+		rig.bus.load(S - 0x100, {0x2222});
+		rig.cpu.B(0) = S;
+		rig.cpu.B(1) = 0x100;
+		rig.cpu.B(2) = D;
+		rig.cpu.B(3) = 0x200;
+		rig.cpu.B(7) = rig_t::xy(1, 2);
+		rig.dispatch(PIXBLT_L_L);
+		const std::vector<access> expected = {wr(D, 0x1111), wr(D - 0x200, 0x2222)};
+		EXPECT_EQ(rig.bus.writes(), expected);
+		// the completion update does not depend on the direction
+		EXPECT_EQ(rig.cpu.B(0), S + 0x200);
+		EXPECT_EQ(rig.cpu.B(2), D + 0x400);
+	}
+	// An XY side: the last row is done first, both sides moved by the conversion factors.
+	{
+		constexpr u16 PIXBLT_XY_XY = 0x0f60;
+		rig_t rig(16, PBV);
+		rig.cpu.B(4) = D;
+		rig.bus.load(D + 512, {0x3333});
+		rig.bus.load(D, {0x4444});
+		rig.cpu.B(0) = rig_t::xy(0, 0);
+		rig.cpu.B(1) = 512;
+		rig.cpu.B(2) = rig_t::xy(0, 4);
+		rig.cpu.B(3) = 512;
+		rig.cpu.B(7) = rig_t::xy(1, 2);
+		rig.dispatch(PIXBLT_XY_XY);
+		const std::vector<access> expected = {wr(D + 5 * 512, 0x3333), wr(D + 4 * 512, 0x4444)};
+		EXPECT_EQ(rig.bus.writes(), expected);
+		EXPECT_EQ(rig.cpu.B(0), rig_t::xy(0, 2));
+		EXPECT_EQ(rig.cpu.B(2), rig_t::xy(0, 6));
+	}
+}
+
 TEST(tms34010_gfx_transfer, fill_16_bit_writes_without_reading)
 {
 	rig_t rig(16, 0);
