@@ -58,6 +58,25 @@ TEST(tms34010_gfx_frame, tables_hold_eighty_routines_chosen_by_size_op0_and_tran
 	EXPECT_EQ(blt.size() + expand.size(), 80u);
 }
 
+TEST(tms34010_gfx_frame, every_graphics_opcode_reaches_its_routine)
+{
+	// With an empty rectangle and a zero count each one ends at once, at no cost; LINE still sets
+	// TEMP from the opcode's Z bit.
+	const std::pair<u16, u16> ranges[] = {{0x0f00, 0x0f0f}, {0x0f20, 0x0f2f}, {0x0f40, 0x0f4f}, {0x0f60, 0x0f6f},
+		{0x0f80, 0x0f8f}, {0x0fa0, 0x0faf}, {0x0fc0, 0x0fcf}, {0x0fe0, 0x0fef}, {0xdf10, 0xdf1f}, {0xdf90, 0xdf9f}};
+	for (const auto &[first, last] : ranges)
+		for (u32 op = first; op <= last; op++)
+		{
+			rig_t rig(8, 0);
+			rig.cpu.B(7) = 0;
+			rig.cpu.B(10) = 0;
+			rig.cpu.B(14) = 0x1234;
+			EXPECT_EQ(rig.dispatch(u16(op)), 0) << std::hex << op;
+			EXPECT_FALSE(rig.repeats());
+			EXPECT_EQ(rig.cpu.B(14), op >= 0xdf00 ? (op >> 7) & 1 : 0x1234u) << std::hex << op;
+		}
+}
+
 TEST(tms34010_gfx_frame, psize_selects_the_transfer_size)
 {
 	// A FILL of one aligned word: 16 pixels of 1 bit, 8 of 2 bits.
