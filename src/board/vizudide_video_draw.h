@@ -1,0 +1,275 @@
+// The sprite draw: one body for every pixel size, flip, skip header, scaling and pixel-operation pair.
+// Included only by the vizudide_video_draw<N>.cpp files, each of which instantiates one pixel size.
+#pragma once
+
+#include "vizudide_video.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace vizudide_draw {
+
+using dv = vizudide_video_device;
+
+// A field of up to 8 bits at bit position bit, least significant bit first; the padded copy holds the
+// second byte of any fetch a blit can make.
+inline u32 fetch(const u8 *gfx, u32 bit, u32 mask) noexcept
+{
+	const u8 *p = gfx + (bit >> 3);
+	return ((u32(p[0]) | (u32(p[1]) << 8)) >> (bit & 7)) & mask;
+}
+
+template <dv::op_type_t Op>
+inline void apply(u16 &cell, u32 pixel, u16 palette, u16 pen) noexcept
+{
+	if constexpr (Op == dv::PIXEL_COLOR)
+		cell = pen;
+	else if constexpr (Op == dv::PIXEL_COPY)
+		cell = u16(palette | pixel);
+}
+
+template <dv::op_type_t Zero, dv::op_type_t NonZero>
+inline void plot(u16 &cell, u32 pixel, u16 palette, u16 pen) noexcept
+{
+	if constexpr (Zero == dv::PIXEL_COPY && NonZero == dv::PIXEL_COPY)
+		cell = u16(palette | pixel);
+	else if (pixel)
+		apply<NonZero>(cell, pixel, palette, pen);
+	else
+		apply<Zero>(cell, pixel, palette, pen);
+}
+
+constexpr dv::op_type_t zero_op(unsigned command) noexcept
+{
+	return (command & 4) ? dv::PIXEL_COLOR : (command & 1) ? dv::PIXEL_COPY : dv::PIXEL_SKIP;
+}
+
+constexpr dv::op_type_t nonzero_op(unsigned command) noexcept
+{
+	return (command & 8) ? dv::PIXEL_COLOR : (command & 2) ? dv::PIXEL_COPY : dv::PIXEL_SKIP;
+}
+
+// count consecutive source pixels from bit position bit into cells[0], cells[+-1], ...
+template <int BitsPerPixel, bool XFlip, dv::op_type_t Zero, dv::op_type_t NonZero>
+inline void draw_run(u16 *cells, int count, const u8 *gfx, u32 bit, u16 palette, u16 pen) noexcept
+{
+	constexpr std::ptrdiff_t dir = XFlip ? -1 : 1;
+	constexpr u32 mask = (1u << BitsPerPixel) - 1;
+	if constexpr (Zero == dv::PIXEL_COLOR && NonZero == dv::PIXEL_COLOR)
+	{
+		for (int j = 0; j < count; j++)
+			cells[dir * j] = pen;
+	}
+	else if constexpr (BitsPerPixel == 8)
+	{
+		// Whole bytes per pixel: the shift is the same for the whole run.
+		const u8 *p = gfx + (bit >> 3);
+		const unsigned shift = bit & 7;
+		if (shift == 0)
+			for (int j = 0; j < count; j++)
+				plot<Zero, NonZero>(cells[dir * j], p[j], palette, pen);
+		else
+			for (int j = 0; j < count; j++)
+				plot<Zero, NonZero>(cells[dir * j], ((u32(p[j]) | (u32(p[j + 1]) << 8)) >> shift) & 0xff, palette, pen);
+	}
+	else
+	{
+		for (int j = 0; j < count; j++, bit += BitsPerPixel)
+			plot<Zero, NonZero>(cells[dir * j], fetch(gfx, bit, mask), palette, pen);
+	}
+}
+
+} // namespace vizudide_draw
+
+// One whole-pixel row: count columns from sx0 wrap at 1024 into at most two runs, each clipped on its own.
+template <int BitsPerPixel, bool XFlip, vizudide_video_device::op_type_t Zero, vizudide_video_device::op_type_t NonZero>
+void vizudide_video_device::draw_row_unscaled(s32 sy, u32 start, s32 pre, s32 post)
+{
+	const dma_state &s = m_dma_state;
+	const s32 lead = pre >> 8;
+	s32 ix = lead;
+	u32 bit = start;
+	if (ix < s.startskip)
+	{
+		bit = start + u32(s.startskip - ix) * BitsPerPixel;
+		ix = s.startskip;
+	}
+	s32 xend = s.width - (post >> 8);
+	if (s.width - s.endskip < xend)
+		xend = s.width - s.endskip;
+	if (ix >= xend)
+		return;
+
+	const int count = xend - ix;
+	const s32 sx0 = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
+	u16 *const vram = m_local_videoram.get();
+	const s32 rowbase = sy << 9;
+	const u16 pen = u16(s.palette | s.color);
+
+	// Pixels k0..k1-1 go to columns colbase + k (colbase - k with XFlip).
+	auto run = [&](int k0, int k1, s32 colbase) {
+		if constexpr (XFlip)
+		{
+			k0 = std::max(k0, colbase - s.rightclip);
+			k1 = std::min(k1, colbase - s.leftclip + 1);
+		}
+		else
+		{
+			k0 = std::max(k0, s.leftclip - colbase);
+			k1 = std::min(k1, s.rightclip - colbase + 1);
+		}
+		if (k0 >= k1)
+			return;
+		const s32 col = XFlip ? colbase - k0 : colbase + k0;
+		vizudide_draw::draw_run<BitsPerPixel, XFlip, Zero, NonZero>(&vram[rowbase + col], k1 - k0, s.gfxrom,
+				bit + u32(k0) * BitsPerPixel, s.palette, pen);
+	};
+
+	if constexpr (XFlip)
+	{
+		const int first = std::min(count, sx0 + 1);
+		run(0, first, sx0);
+		if (count > first)
+			run(first, count, sx0 + XPOSMASK + 1);
+	}
+	else
+	{
+		const int first = std::min(count, XPOSMASK + 1 - sx0);
+		run(0, first, sx0);
+		if (count > first)
+			run(first, count, sx0 - (XPOSMASK + 1));
+	}
+}
+
+// A scaled row: ix steps by xstep in 8.8 and the source follows the whole pixels it crosses.
+template <int BitsPerPixel, bool XFlip, vizudide_video_device::op_type_t Zero, vizudide_video_device::op_type_t NonZero>
+void vizudide_video_device::draw_row_scaled(s32 sy, u32 start, s32 pre, s32 post)
+{
+	const dma_state &s = m_dma_state;
+	const s32 step = s.xstep;
+	const s32 lead = pre / step;
+	s32 ix = lead * step;
+	u32 bit = start;
+	if (ix < s.startskip * 256)
+	{
+		s32 d = s.startskip * 256 - ix;
+		d -= d % step;
+		bit = start + u32(d >> 8) * BitsPerPixel;
+		ix += d;
+	}
+	s32 xend = s.width * 256 - post;
+	if (s.width - s.endskip < (xend >> 8))
+		xend = (s.width - s.endskip) * 256;
+	if (ix >= xend)
+		return;
+
+	constexpr u32 mask = (1u << BitsPerPixel) - 1;
+	u16 *const row = &m_local_videoram[sy << 9];
+	const u16 pen = u16(s.palette | s.color);
+	s32 sx = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
+	do
+	{
+		if (sx >= s.leftclip && sx <= s.rightclip)
+		{
+			if constexpr (Zero == PIXEL_COLOR && NonZero == PIXEL_COLOR)
+				row[sx] = pen;
+			else
+				vizudide_draw::plot<Zero, NonZero>(row[sx], vizudide_draw::fetch(s.gfxrom, bit, mask), s.palette, pen);
+		}
+		sx = (XFlip ? sx - 1 : sx + 1) & XPOSMASK;
+		bit += u32(((ix + step) >> 8) - (ix >> 8)) * BitsPerPixel;
+		ix += step;
+	} while (ix < xend);
+}
+
+template <int BitsPerPixel, bool XFlip, bool Skip, bool Scale, vizudide_video_device::op_type_t Zero, vizudide_video_device::op_type_t NonZero>
+void vizudide_video_device::dma_draw()
+{
+	const dma_state &s = m_dma_state;
+	const s32 height = s.height * 256;
+	if (height <= 0)
+		return;
+	const s32 ystep = Scale ? s32(s.ystep) : 0x100;
+
+	u32 offset = s.offset; // the row's header with Skip, else its first pixel
+	s32 sy = s.ypos;
+	s32 iy = 0;
+	for (;;)
+	{
+		u32 start = offset;
+		s32 pre = 0, post = 0;
+		if constexpr (Skip)
+		{
+			// Header bits 3-0 count leading, bits 7-4 trailing transparent pixels; neither is stored.
+			const u32 value = vizudide_draw::fetch(s.gfxrom, offset, 0xff);
+			pre = s32(value & 0xf) << (s.preskip + 8);
+			post = s32((value >> 4) & 0xf) << (s.postskip + 8);
+			start = offset + 8;
+		}
+
+		if (sy >= s.topclip && sy <= s.botclip)
+		{
+			if constexpr (Scale)
+				draw_row_scaled<BitsPerPixel, XFlip, Zero, NonZero>(sy, start, pre, post);
+			else
+				draw_row_unscaled<BitsPerPixel, XFlip, Zero, NonZero>(sy, start, pre, post);
+		}
+
+		sy = (s.yflip ? sy - 1 : sy + 1) & YPOSMASK;
+		const s32 next_iy = iy + ystep;
+		// Reads past the last row change nothing, so the walk stops here.
+		if (next_iy >= height)
+			return;
+		const s32 rows = (next_iy >> 8) - (iy >> 8);
+		iy = next_iy;
+
+		if constexpr (!Skip)
+			offset += u32(rows) * u32(s.width) * BitsPerPixel;
+		else if (rows > 0)
+		{
+			// A row holds only its stored pixels; passed-over rows are found through their headers.
+			offset = start + u32(std::max(0, s.width - ((pre + post) >> 8))) * BitsPerPixel;
+			for (s32 r = 1; r < rows; r++)
+			{
+				const u32 value = vizudide_draw::fetch(s.gfxrom, offset, 0xff);
+				const s32 stored = s.width - s32((value & 0xf) << s.preskip) - s32(((value >> 4) & 0xf) << s.postskip);
+				offset += 8 + u32(std::max(0, stored)) * BitsPerPixel;
+			}
+		}
+	}
+}
+
+template <int BitsPerPixel, unsigned Command>
+void vizudide_video_device::set_draw_entries()
+{
+	// Table index bits 7-3 are command bits 4-0, bits 2-0 the pixel size (0 for 8).
+	constexpr unsigned index = (Command << 3) | (BitsPerPixel & 7);
+	constexpr bool xflip = (Command & 0x10) != 0;
+	constexpr op_type_t zero = vizudide_draw::zero_op(Command);
+	constexpr op_type_t nonzero = vizudide_draw::nonzero_op(Command);
+	if constexpr (zero == PIXEL_SKIP && nonzero == PIXEL_SKIP)
+	{
+		m_dma_draw_noskip_noscale[index] = &vizudide_video_device::dma_draw_none;
+		m_dma_draw_noskip_scale[index] = &vizudide_video_device::dma_draw_none;
+		m_dma_draw_skip_noscale[index] = &vizudide_video_device::dma_draw_none;
+		m_dma_draw_skip_scale[index] = &vizudide_video_device::dma_draw_none;
+	}
+	else
+	{
+		m_dma_draw_noskip_noscale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, false, false, zero, nonzero>;
+		m_dma_draw_noskip_scale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, false, true, zero, nonzero>;
+		m_dma_draw_skip_noscale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, true, false, zero, nonzero>;
+		m_dma_draw_skip_scale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, true, true, zero, nonzero>;
+	}
+}
+
+template <int BitsPerPixel>
+void vizudide_video_device::fill_draw_tables_for_depth()
+{
+	[this]<unsigned... Command>(std::integer_sequence<unsigned, Command...>) {
+		(set_draw_entries<BitsPerPixel, Command>(), ...);
+	}(std::make_integer_sequence<unsigned, 32>{});
+}
+
+#define VIZUDIDE_VIDEO_DRAW_DEPTH(bpp) template void vizudide_video_device::fill_draw_tables_for_depth<bpp>();
