@@ -21,23 +21,27 @@ inline u32 fetch(const u8 *gfx, u32 bit, u32 mask) noexcept
 }
 
 template <dv::op_type_t Op>
-inline void apply(u16 &cell, u32 pixel, u16 palette, u16 pen) noexcept
+inline u16 apply(u16 cell, u32 pixel, u16 palette, u16 pen) noexcept
 {
 	if constexpr (Op == dv::PIXEL_COLOR)
-		cell = pen;
+		return pen;
 	else if constexpr (Op == dv::PIXEL_COPY)
-		cell = u16(palette | pixel);
+		return u16(palette | pixel);
+	else
+		return cell;
 }
 
+// Written as a select with an unconditional store, so transparent runs vectorise instead of branching.
 template <dv::op_type_t Zero, dv::op_type_t NonZero>
 inline void plot(u16 &cell, u32 pixel, u16 palette, u16 pen) noexcept
 {
 	if constexpr (Zero == dv::PIXEL_COPY && NonZero == dv::PIXEL_COPY)
 		cell = u16(palette | pixel);
-	else if (pixel)
-		apply<NonZero>(cell, pixel, palette, pen);
 	else
-		apply<Zero>(cell, pixel, palette, pen);
+	{
+		const u16 old = cell;
+		cell = pixel ? apply<NonZero>(old, pixel, palette, pen) : apply<Zero>(old, 0, palette, pen);
+	}
 }
 
 constexpr dv::op_type_t zero_op(unsigned command) noexcept
