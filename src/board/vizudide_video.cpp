@@ -116,7 +116,7 @@ void vizudide_video_device::to_shiftreg(u32 address, u16 *shiftreg) const noexce
 	std::memcpy(shiftreg, &m_local_videoram[idx], 1024 * sizeof(u16));
 }
 
-void vizudide_video_device::from_shiftreg(u32 address, const u16 *shiftreg) noexcept
+void vizudide_video_device::from_shiftreg(u32 address, u16 *shiftreg) noexcept
 {
 	const u32 idx = std::min<u32>(address >> 3, VIDEORAM_CELLS - 1024);
 	std::memcpy(&m_local_videoram[idx], shiftreg, 1024 * sizeof(u16));

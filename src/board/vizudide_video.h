@@ -147,7 +147,7 @@ public:
 
 	// vizudide_video.cpp: shift-register transfers and scan-out
 	void to_shiftreg(u32 address, u16 *shiftreg) const noexcept;
-	void from_shiftreg(u32 address, const u16 *shiftreg) noexcept;
+	void from_shiftreg(u32 address, u16 *shiftreg) noexcept;
 	void scanline_update(screen_device &screen, bitmap_ind16 &bitmap, int scanline, const tms340x0_display_params *params) const noexcept;
 
 	// vizudide_video_dma.cpp: DMA registers, command decode and completion

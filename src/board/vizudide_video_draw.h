@@ -172,6 +172,22 @@ void vizudide_video_device::draw_row_scaled(s32 sy, u32 start, s32 pre, s32 post
 	u16 *const row = &m_local_videoram[sy << 9];
 	const u16 pen = u16(s.palette | s.color);
 	s32 sx = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
+
+	// When every visit writes, a column visited again 1024 columns later keeps only the later value:
+	// a row of tiny steps needs only its last 1024 columns. The source follows ix in closed form.
+	if constexpr (Zero != PIXEL_SKIP && NonZero != PIXEL_SKIP)
+	{
+		const s32 visits = (xend - ix + step - 1) / step;
+		if (visits > XPOSMASK + 1)
+		{
+			const s32 passed = visits - (XPOSMASK + 1);
+			const s32 ix_later = ix + passed * step;
+			bit += u32((ix_later >> 8) - (ix >> 8)) * BitsPerPixel;
+			ix = ix_later;
+			sx = (XFlip ? sx - passed : sx + passed) & XPOSMASK;
+		}
+	}
+
 	do
 	{
 		if (sx >= s.leftclip && sx <= s.rightclip)

@@ -192,4 +192,65 @@ TEST(video_differential, every_table_entry_matches_the_reference)
 	EXPECT_GT(drawn, u64(1024 * CASES_PER_ENTRY * 3 / 4));
 }
 
+// Blits at the edges of the ranges, each against the reference: tiny steps whose rows wrap many times,
+// huge steps, and sources at the far end of the offset range (any fetch past the copy would be caught
+// by the address sanitizer).
+TEST(video_differential, extreme_blits_match_the_reference)
+{
+	struct extreme_case
+	{
+		const char *name;
+		u16 command;
+		u32 offset;
+		u16 width, height, scale_x, scale_y;
+	};
+	const extreme_case cases[] = {
+		{"tiny_xstep_copy", 0x8003, 0x100, 9, 2, 1, 0x100},
+		{"tiny_xstep_colour_zero", 0x8006 | 0x10, 0x100, 7, 3, 2, 0x80},
+		{"tiny_xstep_skip_rows", 0x8083 | 0x0500, 0x40, 20, 2, 3, 0x100},
+		{"tiny_xstep_transparent", 0x8002, 0x100, 5, 1, 1, 0x100},
+		{"tiny_xstep_solid", 0x800c, 0, 6, 2, 1, 0x100},
+		{"tiny_ystep_rows_wrap", 0x8003, 0x80, 3, 3, 0x100, 1},
+		{"huge_steps", 0x8083, 0x200, 1023, 1023, 0xffff, 0xffff},
+		{"huge_ystep_skip_rows", 0x8082, 0x200, 1023, 1023, 0x100, 0xffff},
+		{"far_source_skip_rows", 0x8083, 0x0fffffff, 1023, 1023, 0, 0},
+		{"far_source_scaled", 0x8083 | 0x0f00, 0x0fffffff, 1023, 1023, 0x101, 0xfff0},
+		{"far_source_wraps_from_top", 0x8003, 0xfa000000 + 0x0ffffff9, 1023, 1023, 0, 0},
+	};
+	std::vector<u8> image(0x4000);
+	case_maker maker(99);
+	for (u8 &byte : image)
+		byte = (maker.next() & 3) ? u8(maker.next()) : 0;
+	// Rows of the skip cases stay short enough to walk through plenty of headers.
+	for (size_t i = 0; i < image.size(); i += 7)
+		image[i] |= 0x0f;
+	video_rig rig(image);
+	std::vector<u16> reference(dv::VIDEORAM_CELLS);
+	for (const extreme_case &c : cases)
+	{
+		video_blit b;
+		b.command = c.command;
+		b.offset = c.offset;
+		b.width = c.width;
+		b.height = c.height;
+		b.scale_x = c.scale_x;
+		b.scale_y = c.scale_y;
+		b.xstart = 1000;
+		b.ystart = 500;
+		b.load(rig.video);
+		u16 regs[dv::DMA_REGISTER_COUNT];
+		for (int r = 0; r < dv::DMA_REGISTER_COUNT; r++)
+			regs[r] = rig.video.dma_register(r);
+		regs[dv::DMA_COMMAND] = b.command;
+		std::memcpy(reference.data(), rig.video.videoram(), reference.size() * sizeof(u16));
+		video_reference_blit(regs, false, image, reference.data());
+		rig.video.dma_w(1, b.command);
+		const u16 *vram = rig.video.videoram();
+		u32 i = 0;
+		while (i < dv::VIDEORAM_CELLS && reference[i] == vram[i])
+			i++;
+		EXPECT_EQ(i, dv::VIDEORAM_CELLS) << c.name << ": cell " << std::hex << i;
+	}
+}
+
 } // namespace
