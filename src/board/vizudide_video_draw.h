@@ -291,5 +291,3 @@ void vizudide_video_device::fill_draw_tables_for_depth()
 		(set_draw_entries<BitsPerPixel, Command>(), ...);
 	}(std::make_integer_sequence<unsigned, 32>{});
 }
-
-#define VIZUDIDE_VIDEO_DRAW_DEPTH(bpp) template void vizudide_video_device::fill_draw_tables_for_depth<bpp>();

@@ -217,3 +217,24 @@ TEST(video_timing, tiny_steps_give_an_exact_64_bit_delay)
 }
 
 } // namespace
+
+namespace {
+
+// An unbound interrupt output is harmless: the command and its completion run all the same.
+TEST(video_timing, unbound_interrupt_output)
+{
+	running_machine machine;
+	vizudide_video_device video(machine, vizudide_video_device::wunit);
+	const std::vector<u8> image{0x11};
+	video.start(image.data(), image.size());
+	video_blit b;
+	b.command = 0x8002;
+	b.width = 1;
+	b.start(video);
+	EXPECT_EQ(video.dma_r(0), 0x8002);
+	machine.run_until(attotime::from_usec(1));
+	EXPECT_EQ(video.dma_r(0), 0x0002);
+	EXPECT_EQ(video.videoram()[(20 << 9) + 10], 0x1211);
+}
+
+} // namespace
