@@ -215,6 +215,21 @@ void vizudide_video_device::dma_draw()
 	u32 offset = s.offset; // the row's header with Skip, else its first pixel
 	s32 sy = s.ypos;
 	s32 iy = 0;
+
+	// Without headers every row covers the same columns, so when every visit writes, a destination row
+	// 512 rows later rewrites all cells of this one: only the last 512 rows leave anything.
+	if constexpr (!Skip && Zero != PIXEL_SKIP && NonZero != PIXEL_SKIP)
+	{
+		const s32 rows = (height + ystep - 1) / ystep;
+		if (rows > YPOSMASK + 1)
+		{
+			const s32 passed = rows - (YPOSMASK + 1);
+			iy = passed * ystep;
+			offset += u32(iy >> 8) * u32(s.width) * BitsPerPixel;
+			sy = (s.yflip ? sy - passed : sy + passed) & YPOSMASK;
+		}
+	}
+
 	for (;;)
 	{
 		u32 start = offset;
