@@ -84,9 +84,28 @@ inline void draw_run(u16 *cells, int count, const u8 *gfx, u32 bit, u16 palette,
 	}
 }
 
+// A row's visits k = 0, 1, ... go to columns (sx0 + k) & 1023 (sx0 - k with XFlip). Split where the
+// column wraps and clipped piece by piece, in visit order, they become runs of adjacent cells:
+// fn(first visit, visits, first column) for each, so no visit tests the clip.
+template <bool XFlip, typename F>
+inline void for_each_clipped_run(s32 sx0, s32 visits, s32 leftclip, s32 rightclip, F &&fn)
+{
+	s32 col = sx0;
+	for (s32 k = 0; k < visits;)
+	{
+		const s32 len = std::min(visits - k, XFlip ? col + 1 : vizudide_video_device::XPOSMASK + 1 - col);
+		const s32 lo = std::max(0, XFlip ? col - rightclip : leftclip - col);
+		const s32 hi = std::min(len, XFlip ? col - leftclip + 1 : rightclip - col + 1);
+		if (lo < hi)
+			fn(k + lo, hi - lo, XFlip ? col - lo : col + lo);
+		k += len;
+		col = XFlip ? vizudide_video_device::XPOSMASK : 0;
+	}
+}
+
 } // namespace vizudide_draw
 
-// One whole-pixel row: count columns from sx0 wrap at 1024 into at most two runs, each clipped on its own.
+// A whole-pixel row: each visit takes the next source pixel.
 template <int BitsPerPixel, bool XFlip, vizudide_video_device::op_type_t Zero, vizudide_video_device::op_type_t NonZero>
 void vizudide_video_device::draw_row_unscaled(s32 sy, u32 start, s32 pre, s32 post)
 {
@@ -105,45 +124,13 @@ void vizudide_video_device::draw_row_unscaled(s32 sy, u32 start, s32 pre, s32 po
 	if (ix >= xend)
 		return;
 
-	const int count = xend - ix;
-	const s32 sx0 = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
-	u16 *const vram = m_local_videoram.get();
-	const s32 rowbase = sy << 9;
+	u16 *const row = &m_local_videoram[sy << 9];
 	const u16 pen = u16(s.palette | s.color);
-
-	// Pixels k0..k1-1 go to columns colbase + k (colbase - k with XFlip).
-	auto run = [&](int k0, int k1, s32 colbase) {
-		if constexpr (XFlip)
-		{
-			k0 = std::max(k0, colbase - s.rightclip);
-			k1 = std::min(k1, colbase - s.leftclip + 1);
-		}
-		else
-		{
-			k0 = std::max(k0, s.leftclip - colbase);
-			k1 = std::min(k1, s.rightclip - colbase + 1);
-		}
-		if (k0 >= k1)
-			return;
-		const s32 col = XFlip ? colbase - k0 : colbase + k0;
-		vizudide_draw::draw_run<BitsPerPixel, XFlip, Zero, NonZero>(&vram[rowbase + col], k1 - k0, s.gfxrom,
-				bit + u32(k0) * BitsPerPixel, s.palette, pen);
-	};
-
-	if constexpr (XFlip)
-	{
-		const int first = std::min(count, sx0 + 1);
-		run(0, first, sx0);
-		if (count > first)
-			run(first, count, sx0 + XPOSMASK + 1);
-	}
-	else
-	{
-		const int first = std::min(count, XPOSMASK + 1 - sx0);
-		run(0, first, sx0);
-		if (count > first)
-			run(first, count, sx0 - (XPOSMASK + 1));
-	}
+	const s32 sx0 = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
+	vizudide_draw::for_each_clipped_run<XFlip>(sx0, xend - ix, s.leftclip, s.rightclip, [&](s32 first, s32 count, s32 col) {
+		vizudide_draw::draw_run<BitsPerPixel, XFlip, Zero, NonZero>(&row[col], count, s.gfxrom, bit + u32(first) * BitsPerPixel,
+				s.palette, pen);
+	});
 }
 
 // A scaled row: ix steps by xstep in 8.8 and the source follows the whole pixels it crosses.
@@ -168,39 +155,50 @@ void vizudide_video_device::draw_row_scaled(s32 sy, u32 start, s32 pre, s32 post
 	if (ix >= xend)
 		return;
 
-	constexpr u32 mask = (1u << BitsPerPixel) - 1;
-	u16 *const row = &m_local_videoram[sy << 9];
-	const u16 pen = u16(s.palette | s.color);
-	s32 sx = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
+	s32 visits = (xend - ix + step - 1) / step;
+	s32 sx0 = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
 
-	// When every visit writes, a column visited again 1024 columns later keeps only the later value:
-	// a row of tiny steps needs only its last 1024 columns. The source follows ix in closed form.
+	// When every visit writes, a column visited again 1024 visits later keeps only the later value:
+	// a row of tiny steps needs only its last 1024 visits.
 	if constexpr (Zero != PIXEL_SKIP && NonZero != PIXEL_SKIP)
 	{
-		const s32 visits = (xend - ix + step - 1) / step;
 		if (visits > XPOSMASK + 1)
 		{
 			const s32 passed = visits - (XPOSMASK + 1);
 			const s32 ix_later = ix + passed * step;
 			bit += u32((ix_later >> 8) - (ix >> 8)) * BitsPerPixel;
 			ix = ix_later;
-			sx = (XFlip ? sx - passed : sx + passed) & XPOSMASK;
+			sx0 = (XFlip ? sx0 - passed : sx0 + passed) & XPOSMASK;
+			visits = XPOSMASK + 1;
 		}
 	}
 
-	do
-	{
-		if (sx >= s.leftclip && sx <= s.rightclip)
+	constexpr std::ptrdiff_t dir = XFlip ? -1 : 1;
+	u16 *const row = &m_local_videoram[sy << 9];
+	const u16 pen = u16(s.palette | s.color);
+	const s32 ix0 = ix;
+	vizudide_draw::for_each_clipped_run<XFlip>(sx0, visits, s.leftclip, s.rightclip, [&](s32 first, s32 count, s32 col) {
+		u16 *const cells = &row[col];
+		if constexpr (Zero == PIXEL_COLOR && NonZero == PIXEL_COLOR)
 		{
-			if constexpr (Zero == PIXEL_COLOR && NonZero == PIXEL_COLOR)
-				row[sx] = pen;
-			else
-				vizudide_draw::plot<Zero, NonZero>(row[sx], vizudide_draw::fetch(s.gfxrom, bit, mask), s.palette, pen);
+			for (s32 j = 0; j < count; j++)
+				cells[dir * j] = pen;
 		}
-		sx = (XFlip ? sx - 1 : sx + 1) & XPOSMASK;
-		bit += u32(((ix + step) >> 8) - (ix >> 8)) * BitsPerPixel;
-		ix += step;
-	} while (ix < xend);
+		else
+		{
+			// The source position follows ix: the whole pixels crossed since the row's first visit.
+			constexpr u32 mask = (1u << BitsPerPixel) - 1;
+			s32 x = ix0 + first * step;
+			u32 b = bit + u32((x >> 8) - (ix0 >> 8)) * BitsPerPixel;
+			for (s32 j = 0; j < count; j++)
+			{
+				vizudide_draw::plot<Zero, NonZero>(cells[dir * j], vizudide_draw::fetch(s.gfxrom, b, mask), s.palette, pen);
+				const s32 next = x + step;
+				b += u32((next >> 8) - (x >> 8)) * BitsPerPixel;
+				x = next;
+			}
+		}
+	});
 }
 
 template <int BitsPerPixel, bool XFlip, bool Skip, bool Scale, vizudide_video_device::op_type_t Zero, vizudide_video_device::op_type_t NonZero>
