@@ -54,7 +54,7 @@ constexpr dv::op_type_t nonzero_op(unsigned command) noexcept
 	return (command & 8) ? dv::PIXEL_COLOR : (command & 2) ? dv::PIXEL_COPY : dv::PIXEL_SKIP;
 }
 
-// count consecutive source pixels from bit position bit into cells[0], cells[+-1], ...
+// Count consecutive source pixels from bit position bit into cells[0], cells[+-1], ...
 template <int BitsPerPixel, bool XFlip, dv::op_type_t Zero, dv::op_type_t NonZero>
 inline void draw_run(u16 *cells, int count, const u8 *gfx, u32 bit, u16 palette, u16 pen) noexcept
 {
@@ -93,13 +93,13 @@ inline void for_each_clipped_run(s32 sx0, s32 visits, s32 leftclip, s32 rightcli
 	s32 col = sx0;
 	for (s32 k = 0; k < visits;)
 	{
-		const s32 len = std::min(visits - k, XFlip ? col + 1 : vizudide_video_device::XPOSMASK + 1 - col);
+		const s32 len = std::min(visits - k, XFlip ? col + 1 : dv::XPOSMASK + 1 - col);
 		const s32 lo = std::max(0, XFlip ? col - rightclip : leftclip - col);
 		const s32 hi = std::min(len, XFlip ? col - leftclip + 1 : rightclip - col + 1);
 		if (lo < hi)
 			fn(k + lo, hi - lo, XFlip ? col - lo : col + lo);
 		k += len;
-		col = XFlip ? vizudide_video_device::XPOSMASK : 0;
+		col = XFlip ? dv::XPOSMASK : 0;
 	}
 }
 
