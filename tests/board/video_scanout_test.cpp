@@ -114,3 +114,37 @@ TEST(video_scanout, windows_wider_than_the_bitmap_are_clipped)
 }
 
 } // namespace
+
+namespace {
+
+// Wired as the machines wire it: the screen's update callback hands each drawable row to scan-out, here
+// with a display window reaching past the bitmap's right edge.
+TEST(video_scanout, through_the_screen_update_callback)
+{
+	video_rig rig({});
+	for (u32 i = 0; i < dv::VIDEORAM_CELLS; i++)
+		rig.video.videoram()[i] = u16(i);
+	screen_device &screen = rig.machine.screen();
+	screen.set_raw(8000000, 506, 100, 500, 289, 20, 274);
+	ASSERT_EQ(screen.bitmap().width(), 506);
+	screen.m_update_ind16 = [&](screen_device &s, bitmap_ind16 &bitmap, const rectangle &clip) {
+		tms340x0_display_params params;
+		params.rowaddr = u16(clip.min_y);
+		params.coladdr = 0;
+		params.heblnk = 100;
+		params.hsblnk = 700;
+		params.enabled = 1;
+		rig.video.scanline_update(s, bitmap, clip.min_y, &params);
+	};
+	screen.update_partial(30);
+	bitmap_ind16 &bitmap = screen.bitmap();
+	for (int y = 0; y < 289; y++)
+		for (int x = 0; x < 506; x++)
+		{
+			const bool drawn = y >= 20 && y <= 30 && x >= 100;
+			const u16 want = drawn ? u16(((y << 9) | ((x - 100) & 0x1ff)) & 0x7fff) : 0;
+			ASSERT_EQ(bitmap.pix(y, x), want) << "row " << y << " column " << x;
+		}
+}
+
+} // namespace
