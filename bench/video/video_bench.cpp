@@ -6,7 +6,8 @@
 
 #include <random>
 
-namespace {
+namespace
+{
 
 constexpr u16 SPRITE = 256;
 
@@ -49,7 +50,8 @@ void run_blit(benchmark::State &state, const std::vector<u8> &image, video_blit 
 		rig.video.dma_w(1, blit.command);
 		benchmark::DoNotOptimize(rig.video.videoram()[0]);
 	}
-	state.counters["pixels_per_second"] = benchmark::Counter(double(pixels_per_blit) * double(state.iterations()), benchmark::Counter::kIsRate);
+	state.counters["pixels_per_second"] =
+		benchmark::Counter(double(pixels_per_blit) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 video_blit sprite(u16 command, u16 scale_x = 0, u16 scale_y = 0, u32 offset = 0)
@@ -66,15 +68,39 @@ video_blit sprite(u16 command, u16 scale_x = 0, u16 scale_y = 0, u32 offset = 0)
 	return b;
 }
 
-u64 scaled_pixels(u16 step) { return u64((SPRITE * 256 + step - 1) / step) * u64((SPRITE * 256 + step - 1) / step); }
+u64 scaled_pixels(u16 step)
+{
+	return u64((SPRITE * 256 + step - 1) / step) * u64((SPRITE * 256 + step - 1) / step);
+}
 
-void unscaled_8bit_copy(benchmark::State &state) { run_blit(state, sprite_image(), sprite(0x8003), u64(SPRITE) * SPRITE); }
-void unscaled_8bit_transparent(benchmark::State &state) { run_blit(state, sprite_image(), sprite(0x8002), u64(SPRITE) * SPRITE); }
-void unscaled_8bit_transparent_unaligned(benchmark::State &state) { run_blit(state, sprite_image(), sprite(0x8002, 0, 0, 3), u64(SPRITE) * SPRITE); }
-void unscaled_8bit_transparent_xflip(benchmark::State &state) { run_blit(state, sprite_image(), sprite(0x8012), u64(SPRITE) * SPRITE); }
-void unscaled_4bit_transparent(benchmark::State &state) { run_blit(state, sprite_image(), sprite(0xc002), u64(SPRITE) * SPRITE); }
-void scaled_8bit_up(benchmark::State &state) { run_blit(state, sprite_image(), sprite(0x8002, 0x80, 0x80), scaled_pixels(0x80)); }
-void scaled_8bit_down(benchmark::State &state) { run_blit(state, sprite_image(), sprite(0x8002, 0x180, 0x180), scaled_pixels(0x180)); }
+void unscaled_8bit_copy(benchmark::State &state)
+{
+	run_blit(state, sprite_image(), sprite(0x8003), u64(SPRITE) * SPRITE);
+}
+void unscaled_8bit_transparent(benchmark::State &state)
+{
+	run_blit(state, sprite_image(), sprite(0x8002), u64(SPRITE) * SPRITE);
+}
+void unscaled_8bit_transparent_unaligned(benchmark::State &state)
+{
+	run_blit(state, sprite_image(), sprite(0x8002, 0, 0, 3), u64(SPRITE) * SPRITE);
+}
+void unscaled_8bit_transparent_xflip(benchmark::State &state)
+{
+	run_blit(state, sprite_image(), sprite(0x8012), u64(SPRITE) * SPRITE);
+}
+void unscaled_4bit_transparent(benchmark::State &state)
+{
+	run_blit(state, sprite_image(), sprite(0xc002), u64(SPRITE) * SPRITE);
+}
+void scaled_8bit_up(benchmark::State &state)
+{
+	run_blit(state, sprite_image(), sprite(0x8002, 0x80, 0x80), scaled_pixels(0x80));
+}
+void scaled_8bit_down(benchmark::State &state)
+{
+	run_blit(state, sprite_image(), sprite(0x8002, 0x180, 0x180), scaled_pixels(0x180));
+}
 
 void skip_rows_8bit(benchmark::State &state)
 {

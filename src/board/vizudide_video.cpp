@@ -78,10 +78,22 @@ void vizudide_video_device::vizudide_vram_w(offs_t offset, u16 data, u16 mem_mas
 	write_lane(offset, data, mem_mask, m_videobank_select != 0);
 }
 
-u16 vizudide_video_device::vizudide_vram_data_r(offs_t offset) const noexcept { return read_lane(offset, true); }
-void vizudide_video_device::vizudide_vram_data_w(offs_t offset, u16 data, u16 mem_mask) noexcept { write_lane(offset, data, mem_mask, true); }
-u16 vizudide_video_device::vizudide_vram_color_r(offs_t offset) const noexcept { return read_lane(offset, false); }
-void vizudide_video_device::vizudide_vram_color_w(offs_t offset, u16 data, u16 mem_mask) noexcept { write_lane(offset, data, mem_mask, false); }
+u16 vizudide_video_device::vizudide_vram_data_r(offs_t offset) const noexcept
+{
+	return read_lane(offset, true);
+}
+void vizudide_video_device::vizudide_vram_data_w(offs_t offset, u16 data, u16 mem_mask) noexcept
+{
+	write_lane(offset, data, mem_mask, true);
+}
+u16 vizudide_video_device::vizudide_vram_color_r(offs_t offset) const noexcept
+{
+	return read_lane(offset, false);
+}
+void vizudide_video_device::vizudide_vram_color_w(offs_t offset, u16 data, u16 mem_mask) noexcept
+{
+	write_lane(offset, data, mem_mask, false);
+}
 
 // Two 4 MiB windows chosen by offset bit 21; higher bits repeat them.
 u16 vizudide_video_device::vizudide_gfxrom_r(offs_t offset) const noexcept
@@ -123,7 +135,8 @@ void vizudide_video_device::from_shiftreg(u32 address, u16 *shiftreg) noexcept
 }
 
 // Columns heblnk..hsblnk - 1, clipped to the bitmap; the source column still counts from heblnk.
-void vizudide_video_device::scanline_update(screen_device &, bitmap_ind16 &bitmap, int scanline, const tms340x0_display_params *params) const noexcept
+void vizudide_video_device::scanline_update(screen_device &, bitmap_ind16 &bitmap, int scanline,
+											const tms340x0_display_params *params) const noexcept
 {
 	if (scanline < 0 || scanline >= bitmap.height())
 		return;

@@ -17,16 +17,12 @@
 
 // Hands out memory that is already zero (calloc), so a vector of it needs no fill: the tens of MiB of
 // padding behind a graphics image cost no time and no resident pages until they are read.
-template <typename T>
-struct zeroed_allocator
+template <typename T> struct zeroed_allocator
 {
 	using value_type = T;
 
 	zeroed_allocator() noexcept = default;
-	template <typename U>
-	zeroed_allocator(const zeroed_allocator<U> &) noexcept
-	{
-	}
+	template <typename U> zeroed_allocator(const zeroed_allocator<U> &) noexcept {}
 
 	T *allocate(std::size_t n)
 	{
@@ -37,12 +33,8 @@ struct zeroed_allocator
 	void deallocate(T *p, std::size_t) noexcept { std::free(p); }
 
 	// Value-initialising an element of zeroed memory leaves it as it is.
-	template <typename U>
-	void construct(U *) noexcept
-	{
-	}
-	template <typename U, typename... Args>
-	void construct(U *p, Args &&...args)
+	template <typename U> void construct(U *) noexcept {}
+	template <typename U, typename... Args> void construct(U *p, Args &&...args)
 	{
 		::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
 	}
@@ -62,9 +54,9 @@ public:
 	// What a draw does with one class of source pixel (zero or non-zero).
 	enum op_type_t : u8
 	{
-		PIXEL_SKIP = 0,  // leave the cell
+		PIXEL_SKIP = 0,	 // leave the cell
 		PIXEL_COLOR = 1, // palette | color
-		PIXEL_COPY = 2,  // palette | pixel
+		PIXEL_COPY = 2,	 // palette | pixel
 	};
 
 	enum dma_register_index : u8
@@ -94,12 +86,12 @@ public:
 	struct dma_state
 	{
 		const u8 *gfxrom = nullptr; // start of the padded graphics ROM copy
-		u32 offset = 0;             // bit position of the first row, below 0x10000000
+		u32 offset = 0;				// bit position of the first row, below 0x10000000
 		s32 rowbits = 0;
-		s32 xpos = 0, ypos = 0;     // 0-1023, 0-511
-		s32 width = 0, height = 0;  // 0-1023 source pixels and rows
-		u16 palette = 0;            // bits 14-8
-		u16 color = 0;              // bits 7-0
+		s32 xpos = 0, ypos = 0;	   // 0-1023, 0-511
+		s32 width = 0, height = 0; // 0-1023 source pixels and rows
+		u16 palette = 0;		   // bits 14-8
+		u16 color = 0;			   // bits 7-0
 		u8 yflip = 0;
 		u8 preskip = 0, postskip = 0; // 0-3
 		s32 topclip = 0, botclip = 0;
@@ -124,7 +116,7 @@ public:
 	vizudide_video_device &operator=(const vizudide_video_device &) = delete;
 
 	std::function<void(int)> dma_irq_cb; // 0 clears, 1 asserts the processor's input line 0
-	u64 m_dma_count = 0;                 // DMA commands started
+	u64 m_dma_count = 0;				 // DMA commands started
 
 	// vizudide_video.cpp: set-up
 	void set_gfx_rom_large(bool large) noexcept { m_gfx_rom_large = large; }
@@ -148,15 +140,15 @@ public:
 	// vizudide_video.cpp: shift-register transfers and scan-out
 	void to_shiftreg(u32 address, u16 *shiftreg) const noexcept;
 	void from_shiftreg(u32 address, u16 *shiftreg) noexcept;
-	void scanline_update(screen_device &screen, bitmap_ind16 &bitmap, int scanline, const tms340x0_display_params *params) const noexcept;
+	void scanline_update(screen_device &screen, bitmap_ind16 &bitmap, int scanline,
+						 const tms340x0_display_params *params) const noexcept;
 
 	// vizudide_video_dma.cpp: DMA registers, command decode and completion
 	u16 dma_r(offs_t offset) const noexcept;
 	void dma_w(offs_t offset, u16 data, u16 mem_mask = 0xffff);
 
 	// vizudide_video_draw.h, instantiated per pixel size in vizudide_video_draw<N>.cpp: the sprite draws
-	template <int BitsPerPixel, bool XFlip, bool Skip, bool Scale, op_type_t Zero, op_type_t NonZero>
-	void dma_draw();
+	template <int BitsPerPixel, bool XFlip, bool Skip, bool Scale, op_type_t Zero, op_type_t NonZero> void dma_draw();
 	void dma_draw_none() {}
 
 	// Inspection, for the machines' state and for tests.
@@ -181,10 +173,8 @@ private:
 	void fill_draw_tables();
 
 	// vizudide_video_draw.h
-	template <int BitsPerPixel>
-	void fill_draw_tables_for_depth();
-	template <int BitsPerPixel, unsigned Command>
-	void set_draw_entries();
+	template <int BitsPerPixel> void fill_draw_tables_for_depth();
+	template <int BitsPerPixel, unsigned Command> void set_draw_entries();
 	template <int BitsPerPixel, bool XFlip, op_type_t Zero, op_type_t NonZero>
 	void draw_row_unscaled(s32 sy, u32 start, s32 pre, s32 post);
 	template <int BitsPerPixel, bool XFlip, op_type_t Zero, op_type_t NonZero>

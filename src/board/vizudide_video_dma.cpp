@@ -1,15 +1,16 @@
 // DMA registers, command decode, dispatch and the completion timer.
 #include "vizudide_video.h"
 
-namespace {
+namespace
+{
 
 using dv = vizudide_video_device;
 
 // Writes through offsets 12 and 13 reach the left/right clips in bank 0 and the top/bottom clips in bank 1.
 constexpr u8 register_map[2][16] = {
 	{dv::DMA_LRSKIP, dv::DMA_COMMAND, dv::DMA_OFFSETLO, dv::DMA_OFFSETHI, dv::DMA_XSTART, dv::DMA_YSTART, dv::DMA_WIDTH,
-	 dv::DMA_HEIGHT, dv::DMA_PALETTE, dv::DMA_COLOR, dv::DMA_SCALE_X, dv::DMA_SCALE_Y, dv::DMA_LEFTCLIP, dv::DMA_RIGHTCLIP,
-	 dv::DMA_UNKNOWN_E, dv::DMA_CONFIG},
+	 dv::DMA_HEIGHT, dv::DMA_PALETTE, dv::DMA_COLOR, dv::DMA_SCALE_X, dv::DMA_SCALE_Y, dv::DMA_LEFTCLIP,
+	 dv::DMA_RIGHTCLIP, dv::DMA_UNKNOWN_E, dv::DMA_CONFIG},
 	{dv::DMA_LRSKIP, dv::DMA_COMMAND, dv::DMA_OFFSETLO, dv::DMA_OFFSETHI, dv::DMA_XSTART, dv::DMA_YSTART, dv::DMA_WIDTH,
 	 dv::DMA_HEIGHT, dv::DMA_PALETTE, dv::DMA_COLOR, dv::DMA_SCALE_X, dv::DMA_SCALE_Y, dv::DMA_TOPCLIP, dv::DMA_BOTCLIP,
 	 dv::DMA_UNKNOWN_E, dv::DMA_CONFIG},
@@ -68,7 +69,8 @@ void vizudide_video_device::dma_w(offs_t offset, u16 data, u16 mem_mask)
 
 	// Clipping and skips do not shorten the blitter's time.
 	const u64 width = u64(m_dma_state.width), height = u64(m_dma_state.height);
-	const u64 pixels = scale ? ((width * 256) / m_dma_state.xstep) * ((height * 256) / m_dma_state.ystep) : width * height;
+	const u64 pixels =
+		scale ? ((width * 256) / m_dma_state.xstep) * ((height * 256) / m_dma_state.ystep) : width * height;
 	m_dma_timer->adjust(completion_delay(pixels), 0, attotime::never);
 }
 

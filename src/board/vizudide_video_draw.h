@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <utility>
 
-namespace vizudide_draw {
+namespace vizudide_draw
+{
 
 using dv = vizudide_video_device;
 
@@ -20,8 +21,7 @@ inline u32 fetch(const u8 *gfx, u32 bit, u32 mask) noexcept
 	return ((u32(p[0]) | (u32(p[1]) << 8)) >> (bit & 7)) & mask;
 }
 
-template <dv::op_type_t Op>
-inline u16 apply(u16 cell, u32 pixel, u16 palette, u16 pen) noexcept
+template <dv::op_type_t Op> inline u16 apply(u16 cell, u32 pixel, u16 palette, u16 pen) noexcept
 {
 	if constexpr (Op == dv::PIXEL_COLOR)
 		return pen;
@@ -127,10 +127,13 @@ void vizudide_video_device::draw_row_unscaled(s32 sy, u32 start, s32 pre, s32 po
 	u16 *const row = &m_local_videoram[sy << 9];
 	const u16 pen = u16(s.palette | s.color);
 	const s32 sx0 = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
-	vizudide_draw::for_each_clipped_run<XFlip>(sx0, xend - ix, s.leftclip, s.rightclip, [&](s32 first, s32 count, s32 col) {
-		vizudide_draw::draw_run<BitsPerPixel, XFlip, Zero, NonZero>(&row[col], count, s.gfxrom, bit + u32(first) * BitsPerPixel,
-				s.palette, pen);
-	});
+	vizudide_draw::for_each_clipped_run<XFlip>(sx0, xend - ix, s.leftclip, s.rightclip,
+											   [&](s32 first, s32 count, s32 col)
+											   {
+												   vizudide_draw::draw_run<BitsPerPixel, XFlip, Zero, NonZero>(
+													   &row[col], count, s.gfxrom, bit + u32(first) * BitsPerPixel,
+													   s.palette, pen);
+											   });
 }
 
 // A scaled row: ix steps by xstep in 8.8 and the source follows the whole pixels it crosses.
@@ -177,31 +180,37 @@ void vizudide_video_device::draw_row_scaled(s32 sy, u32 start, s32 pre, s32 post
 	u16 *const row = &m_local_videoram[sy << 9];
 	const u16 pen = u16(s.palette | s.color);
 	const s32 ix0 = ix;
-	vizudide_draw::for_each_clipped_run<XFlip>(sx0, visits, s.leftclip, s.rightclip, [&](s32 first, s32 count, s32 col) {
-		u16 *const cells = &row[col];
-		if constexpr (Zero == PIXEL_COLOR && NonZero == PIXEL_COLOR)
-		{
-			for (s32 j = 0; j < count; j++)
-				cells[dir * j] = pen;
-		}
-		else
-		{
-			// The source position follows ix: the whole pixels crossed since the row's first visit.
-			constexpr u32 mask = (1u << BitsPerPixel) - 1;
-			s32 x = ix0 + first * step;
-			u32 b = bit + u32((x >> 8) - (ix0 >> 8)) * BitsPerPixel;
-			for (s32 j = 0; j < count; j++)
-			{
-				vizudide_draw::plot<Zero, NonZero>(cells[dir * j], vizudide_draw::fetch(s.gfxrom, b, mask), s.palette, pen);
-				const s32 next = x + step;
-				b += u32((next >> 8) - (x >> 8)) * BitsPerPixel;
-				x = next;
-			}
-		}
-	});
+	vizudide_draw::for_each_clipped_run<XFlip>(sx0, visits, s.leftclip, s.rightclip,
+											   [&](s32 first, s32 count, s32 col)
+											   {
+												   u16 *const cells = &row[col];
+												   if constexpr (Zero == PIXEL_COLOR && NonZero == PIXEL_COLOR)
+												   {
+													   for (s32 j = 0; j < count; j++)
+														   cells[dir * j] = pen;
+												   }
+												   else
+												   {
+													   // The source position follows ix: the whole pixels crossed since
+													   // the row's first visit.
+													   constexpr u32 mask = (1u << BitsPerPixel) - 1;
+													   s32 x = ix0 + first * step;
+													   u32 b = bit + u32((x >> 8) - (ix0 >> 8)) * BitsPerPixel;
+													   for (s32 j = 0; j < count; j++)
+													   {
+														   vizudide_draw::plot<Zero, NonZero>(
+															   cells[dir * j], vizudide_draw::fetch(s.gfxrom, b, mask),
+															   s.palette, pen);
+														   const s32 next = x + step;
+														   b += u32((next >> 8) - (x >> 8)) * BitsPerPixel;
+														   x = next;
+													   }
+												   }
+											   });
 }
 
-template <int BitsPerPixel, bool XFlip, bool Skip, bool Scale, vizudide_video_device::op_type_t Zero, vizudide_video_device::op_type_t NonZero>
+template <int BitsPerPixel, bool XFlip, bool Skip, bool Scale, vizudide_video_device::op_type_t Zero,
+		  vizudide_video_device::op_type_t NonZero>
 void vizudide_video_device::dma_draw()
 {
 	const dma_state &s = m_dma_state;
@@ -273,8 +282,7 @@ void vizudide_video_device::dma_draw()
 	}
 }
 
-template <int BitsPerPixel, unsigned Command>
-void vizudide_video_device::set_draw_entries()
+template <int BitsPerPixel, unsigned Command> void vizudide_video_device::set_draw_entries()
 {
 	// Table index bits 7-3 are command bits 4-0, bits 2-0 the pixel size (0 for 8).
 	constexpr unsigned index = (Command << 3) | (BitsPerPixel & 7);
@@ -290,17 +298,21 @@ void vizudide_video_device::set_draw_entries()
 	}
 	else
 	{
-		m_dma_draw_noskip_noscale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, false, false, zero, nonzero>;
-		m_dma_draw_noskip_scale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, false, true, zero, nonzero>;
-		m_dma_draw_skip_noscale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, true, false, zero, nonzero>;
+		m_dma_draw_noskip_noscale[index] =
+			&vizudide_video_device::dma_draw<BitsPerPixel, xflip, false, false, zero, nonzero>;
+		m_dma_draw_noskip_scale[index] =
+			&vizudide_video_device::dma_draw<BitsPerPixel, xflip, false, true, zero, nonzero>;
+		m_dma_draw_skip_noscale[index] =
+			&vizudide_video_device::dma_draw<BitsPerPixel, xflip, true, false, zero, nonzero>;
 		m_dma_draw_skip_scale[index] = &vizudide_video_device::dma_draw<BitsPerPixel, xflip, true, true, zero, nonzero>;
 	}
 }
 
-template <int BitsPerPixel>
-void vizudide_video_device::fill_draw_tables_for_depth()
+template <int BitsPerPixel> void vizudide_video_device::fill_draw_tables_for_depth()
 {
-	[this]<unsigned... Command>(std::integer_sequence<unsigned, Command...>) {
+	[this]<unsigned... Command>(std::integer_sequence<unsigned, Command...>)
+	{
 		(set_draw_entries<BitsPerPixel, Command>(), ...);
-	}(std::make_integer_sequence<unsigned, 32>{});
+	}
+	(std::make_integer_sequence<unsigned, 32>{});
 }

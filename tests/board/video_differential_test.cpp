@@ -10,7 +10,8 @@
 #include <random>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using dv = vizudide_video_device;
 
@@ -35,10 +36,19 @@ public:
 			u16 v;
 			switch (below(4))
 			{
-			case 0: v = below(2) ? 0 : 0x100; break;
-			case 1: v = u16(0x40 + below(0x2c0)); break;
-			case 2: v = u16(0x80 << below(3)); break;
-			default: v = u16(1u << below(16)); v = u16(v + below(v)); break;
+			case 0:
+				v = below(2) ? 0 : 0x100;
+				break;
+			case 1:
+				v = u16(0x40 + below(0x2c0));
+				break;
+			case 2:
+				v = u16(0x80 << below(3));
+				break;
+			default:
+				v = u16(1u << below(16));
+				v = u16(v + below(v));
+				break;
 			}
 			if (!must_scale || (v != 0 && v != 0x100))
 				return v;
@@ -54,7 +64,8 @@ public:
 	video_blit make(unsigned entry_index, bool skip, bool scale)
 	{
 		video_blit b;
-		b.command = u16(0x8000 | ((entry_index & 7) << 12) | (entry_index >> 3) | (skip ? 0x80 : 0) | (bits16() & 0x0f60));
+		b.command =
+			u16(0x8000 | ((entry_index & 7) << 12) | (entry_index >> 3) | (skip ? 0x80 : 0) | (bits16() & 0x0f60));
 
 		u16 sx = 0x100, sy = 0x100;
 		if (scale)
@@ -74,7 +85,8 @@ public:
 		b.scale_y = sy;
 
 		u32 w = size(4), h = size(3);
-		const auto plots = [&] {
+		const auto plots = [&]
+		{
 			const u64 ex = sx ? sx : 0x100, ey = sy ? sy : 0x100;
 			return ((u64(w) * 256 + ex - 1) / ex + 1) * ((u64(h) * 256 + ey - 1) / ey + 1);
 		};
@@ -108,19 +120,35 @@ public:
 		}
 		switch (below(3))
 		{
-		case 0: b.lrskip = 0; break;
-		case 1: b.lrskip = u16(below(24) | (below(24) << 8)); break;
-		default: b.lrskip = bits16(); break;
+		case 0:
+			b.lrskip = 0;
+			break;
+		case 1:
+			b.lrskip = u16(below(24) | (below(24) << 8));
+			break;
+		default:
+			b.lrskip = bits16();
+			break;
 		}
 
 		const u32 image_bits = IMAGE_BYTES * 8;
 		switch (below(10))
 		{
-		case 0: b.offset = image_bits - below(4096); break;                  // runs past the image
-		case 1: b.offset = 0x2000000 + below(image_bits); break;              // mirrored without a large ROM
-		case 2: b.offset = 0xfa000000 + below(image_bits); break;             // wraps from the top
-		case 3: b.offset = below(2) ? 0x10000000 + next() % 0xe8000000 : next(); break; // mostly out of range
-		default: b.offset = below(image_bits); break;
+		case 0:
+			b.offset = image_bits - below(4096);
+			break; // runs past the image
+		case 1:
+			b.offset = 0x2000000 + below(image_bits);
+			break; // mirrored without a large ROM
+		case 2:
+			b.offset = 0xfa000000 + below(image_bits);
+			break; // wraps from the top
+		case 3:
+			b.offset = below(2) ? 0x10000000 + next() % 0xe8000000 : next();
+			break; // mostly out of range
+		default:
+			b.offset = below(image_bits);
+			break;
 		}
 		return b;
 	}
@@ -132,10 +160,10 @@ private:
 std::string describe(const video_blit &b)
 {
 	std::ostringstream o;
-	o << std::hex << "command " << b.command << " offset " << b.offset << " x " << b.xstart << " y " << b.ystart << " w "
-	  << b.width << " h " << b.height << " palette " << b.palette << " color " << b.color << " scale " << b.scale_x << "/"
-	  << b.scale_y << " clip " << b.topclip << "-" << b.botclip << "," << b.leftclip << "-" << b.rightclip << " lrskip "
-	  << b.lrskip;
+	o << std::hex << "command " << b.command << " offset " << b.offset << " x " << b.xstart << " y " << b.ystart
+	  << " w " << b.width << " h " << b.height << " palette " << b.palette << " color " << b.color << " scale "
+	  << b.scale_x << "/" << b.scale_y << " clip " << b.topclip << "-" << b.botclip << "," << b.leftclip << "-"
+	  << b.rightclip << " lrskip " << b.lrskip;
 	return o.str();
 }
 
@@ -185,7 +213,8 @@ TEST(video_differential, every_table_entry_matches_the_reference)
 						u32 i = 0;
 						while (reference[i] == vram[i])
 							i++;
-						FAIL() << describe(b) << ": cell " << std::hex << i << " is " << vram[i] << ", expected " << reference[i];
+						FAIL() << describe(b) << ": cell " << std::hex << i << " is " << vram[i] << ", expected "
+							   << reference[i];
 					}
 				}
 	// The offsets out of range are a minority: most commands really drew.

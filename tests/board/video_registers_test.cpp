@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 using dv = vizudide_video_device;
 
@@ -67,12 +68,9 @@ TEST(video_window, byte_lanes_follow_the_mask)
 		u16 cell0, cell1; // after writing 0xabcd over cells holding 0x5566 and 0x7788, palette 0x1234
 	};
 	const lane_case cases[] = {
-		{"pixel_low", 0x20, 0x00ff, 0x34cd, 0x7788},
-		{"pixel_high", 0x20, 0xff00, 0x5566, 0x12ab},
-		{"pixel_one_mask_bit", 0x20, 0x0100, 0x5566, 0x12ab},
-		{"pixel_none", 0x20, 0x0000, 0x5566, 0x7788},
-		{"colour_low", 0x00, 0x00ff, 0xcd66, 0x7788},
-		{"colour_high", 0x00, 0xff00, 0x5566, 0xab88},
+		{"pixel_low", 0x20, 0x00ff, 0x34cd, 0x7788},		  {"pixel_high", 0x20, 0xff00, 0x5566, 0x12ab},
+		{"pixel_one_mask_bit", 0x20, 0x0100, 0x5566, 0x12ab}, {"pixel_none", 0x20, 0x0000, 0x5566, 0x7788},
+		{"colour_low", 0x00, 0x00ff, 0xcd66, 0x7788},		  {"colour_high", 0x00, 0xff00, 0x5566, 0xab88},
 		{"colour_both", 0x00, 0xffff, 0xcd66, 0xab88},
 	};
 	for (const lane_case &c : cases)
@@ -272,10 +270,11 @@ TEST(video_dma_decode, source_offset_reduction)
 		u32 reduced;
 	};
 	const offset_case cases[] = {
-		{false, 0x0100000, true, 0x0100000},   {false, 0x2100000, true, 0x0100000}, {true, 0x2100000, true, 0x2100000},
-		{true, 0xf8000010, true, 0x10},        {true, 0x10000000, false, 0},       {false, 0xfa000010, true, 0x10},
-		{false, 0xf8000010, false, 0},         {true, 0x0fffffff, true, 0x0fffffff}, {false, 0x11ffffff, true, 0x0fffffff},
-		{false, 0x12000000, false, 0},
+		{false, 0x0100000, true, 0x0100000},   {false, 0x2100000, true, 0x0100000},
+		{true, 0x2100000, true, 0x2100000},	   {true, 0xf8000010, true, 0x10},
+		{true, 0x10000000, false, 0},		   {false, 0xfa000010, true, 0x10},
+		{false, 0xf8000010, false, 0},		   {true, 0x0fffffff, true, 0x0fffffff},
+		{false, 0x11ffffff, true, 0x0fffffff}, {false, 0x12000000, false, 0},
 	};
 	for (const offset_case &c : cases)
 	{
@@ -327,10 +326,13 @@ TEST(video_dispatch, tables_hold_512_draws_and_64_empty_entries)
 {
 	video_rig rig({});
 	const dv &v = rig.video;
-	EXPECT_EQ(v.draw_table_for(false, false)[20], (&dv::dma_draw<4, false, false, false, dv::PIXEL_SKIP, dv::PIXEL_COPY>));
-	EXPECT_EQ(v.draw_table_for(true, true)[224], (&dv::dma_draw<8, true, true, true, dv::PIXEL_COLOR, dv::PIXEL_COLOR>));
+	EXPECT_EQ(v.draw_table_for(false, false)[20],
+			  (&dv::dma_draw<4, false, false, false, dv::PIXEL_SKIP, dv::PIXEL_COPY>));
+	EXPECT_EQ(v.draw_table_for(true, true)[224],
+			  (&dv::dma_draw<8, true, true, true, dv::PIXEL_COLOR, dv::PIXEL_COLOR>));
 	EXPECT_EQ(v.draw_table_for(false, true)[131], &dv::dma_draw_none);
-	EXPECT_EQ(v.draw_table_for(true, false)[0x36], (&dv::dma_draw<6, false, true, false, dv::PIXEL_COLOR, dv::PIXEL_COPY>));
+	EXPECT_EQ(v.draw_table_for(true, false)[0x36],
+			  (&dv::dma_draw<6, false, true, false, dv::PIXEL_COLOR, dv::PIXEL_COPY>));
 
 	std::vector<dv::draw_func> distinct;
 	int empty = 0;

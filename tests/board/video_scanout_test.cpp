@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using dv = vizudide_video_device;
 
@@ -91,12 +92,9 @@ TEST(video_scanout, windows_wider_than_the_bitmap_are_clipped)
 		int first, end; // columns written
 	};
 	const clip_case cases[] = {
-		{"right_edge_past_width", 5, 100, 600, 100, 400},
-		{"whole_window_past_width", 5, 450, 900, 0, 0},
-		{"full_register_range", 5, 0, 0xffff, 0, 400},
-		{"scanline_past_height", 8, 0, 400, 0, 0},
-		{"scanline_negative", -1, 0, 400, 0, 0},
-		{"last_scanline", 7, 390, 1000, 390, 400},
+		{"right_edge_past_width", 5, 100, 600, 100, 400}, {"whole_window_past_width", 5, 450, 900, 0, 0},
+		{"full_register_range", 5, 0, 0xffff, 0, 400},	  {"scanline_past_height", 8, 0, 400, 0, 0},
+		{"scanline_negative", -1, 0, 400, 0, 0},		  {"last_scanline", 7, 390, 1000, 390, 400},
 	};
 	for (const clip_case &c : cases)
 	{
@@ -115,7 +113,8 @@ TEST(video_scanout, windows_wider_than_the_bitmap_are_clipped)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Wired as the machines wire it: the screen's update callback hands each drawable row to scan-out, here
 // with a display window reaching past the bitmap's right edge.
@@ -127,7 +126,8 @@ TEST(video_scanout, through_the_screen_update_callback)
 	screen_device &screen = rig.machine.screen();
 	screen.set_raw(8000000, 506, 100, 500, 289, 20, 274);
 	ASSERT_EQ(screen.bitmap().width(), 506);
-	screen.m_update_ind16 = [&](screen_device &s, bitmap_ind16 &bitmap, const rectangle &clip) {
+	screen.m_update_ind16 = [&](screen_device &s, bitmap_ind16 &bitmap, const rectangle &clip)
+	{
 		tms340x0_display_params params;
 		params.rowaddr = u16(clip.min_y);
 		params.coladdr = 0;

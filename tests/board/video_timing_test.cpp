@@ -7,7 +7,8 @@
 #include <functional>
 #include <map>
 
-namespace {
+namespace
+{
 
 using dv = vizudide_video_device;
 
@@ -16,7 +17,10 @@ using dv = vizudide_video_device;
 class scripted_cpu : public cpu_device
 {
 public:
-	scripted_cpu() : cpu_device(machine_config(), "scripted", "maincpu", nullptr, 50'000'000) { set_icountptr(m_icount); }
+	scripted_cpu() : cpu_device(machine_config(), "scripted", "maincpu", nullptr, 50'000'000)
+	{
+		set_icountptr(m_icount);
+	}
 
 	void at(u64 cycle, std::function<void()> action) { m_script.emplace(cycle, std::move(action)); }
 
@@ -47,7 +51,10 @@ private:
 	std::multimap<u64, std::function<void()>> m_script;
 };
 
-constexpr attotime cycle_time(u64 cycles) { return attotime::from_nsec(s64(cycles) * 160); }
+constexpr attotime cycle_time(u64 cycles)
+{
+	return attotime::from_nsec(s64(cycles) * 160);
+}
 
 struct timing_rig : video_rig
 {
@@ -60,15 +67,17 @@ struct timing_rig : video_rig
 	// A plain 8-bit copy of width x height pixels, scale registers as given.
 	void command_at(u64 cycle, u16 width, u16 height, u16 scale_x = 0, u16 scale_y = 0, u16 command = 0x8002)
 	{
-		cpu.at(cycle, [this, width, height, scale_x, scale_y, command] {
-			video_blit b;
-			b.command = command;
-			b.width = width;
-			b.height = height;
-			b.scale_x = scale_x;
-			b.scale_y = scale_y;
-			b.start(video);
-		});
+		cpu.at(cycle,
+			   [this, width, height, scale_x, scale_y, command]
+			   {
+				   video_blit b;
+				   b.command = command;
+				   b.width = width;
+				   b.height = height;
+				   b.scale_x = scale_x;
+				   b.scale_y = scale_y;
+				   b.start(video);
+			   });
 	}
 
 	scripted_cpu cpu;
@@ -138,7 +147,7 @@ TEST(video_timing, rearm_replaces_a_pending_completion)
 {
 	timing_rig rig;
 	rig.command_at(100, 100, 100); // 410 us
-	rig.command_at(200, 10, 1);    // 410 ns, long before the first
+	rig.command_at(200, 10, 1);	   // 410 ns, long before the first
 	rig.machine.run_until(attotime::from_msec(2));
 	ASSERT_EQ(rig.irq.size(), 3u);
 	EXPECT_EQ(rig.irq[0], (video_irq_event{CLEAR_LINE, cycle_time(100)}));
@@ -163,14 +172,16 @@ TEST(video_timing, command_without_start_bit_clears_the_line_and_keeps_the_compl
 TEST(video_timing, out_of_range_source_completes_at_once)
 {
 	timing_rig rig;
-	rig.cpu.at(300, [&] {
-		video_blit b;
-		b.command = 0x8002;
-		b.width = 100;
-		b.height = 100;
-		b.offset = 0x12000000; // 0x10000000 once the mirror above 32 MiB is taken off
-		b.start(rig.video);
-	});
+	rig.cpu.at(300,
+			   [&]
+			   {
+				   video_blit b;
+				   b.command = 0x8002;
+				   b.width = 100;
+				   b.height = 100;
+				   b.offset = 0x12000000; // 0x10000000 once the mirror above 32 MiB is taken off
+				   b.start(rig.video);
+			   });
 	rig.machine.run_until(attotime::from_msec(1));
 	ASSERT_EQ(rig.irq.size(), 2u);
 	EXPECT_EQ(rig.irq[1], (video_irq_event{ASSERT_LINE, cycle_time(301)}));
@@ -182,10 +193,12 @@ TEST(video_timing, pending_completion_survives_a_processor_reset)
 {
 	timing_rig rig;
 	rig.command_at(100, 100, 10);
-	rig.cpu.at(150, [&] {
-		rig.cpu.set_input_line(INPUT_LINE_RESET, ASSERT_LINE);
-		rig.cpu.set_input_line(INPUT_LINE_RESET, CLEAR_LINE);
-	});
+	rig.cpu.at(150,
+			   [&]
+			   {
+				   rig.cpu.set_input_line(INPUT_LINE_RESET, ASSERT_LINE);
+				   rig.cpu.set_input_line(INPUT_LINE_RESET, CLEAR_LINE);
+			   });
 	rig.machine.run_until(attotime::from_msec(1));
 	ASSERT_EQ(rig.irq.size(), 2u);
 	EXPECT_EQ(rig.irq[1], (video_irq_event{ASSERT_LINE, cycle_time(100) + attotime::from_nsec(41'000)}));
@@ -207,18 +220,21 @@ TEST(video_timing, tiny_steps_give_an_exact_64_bit_delay)
 	const u64 pixels = u64(1023 * 256) * u64(1023 * 256);
 	const u64 ns = pixels * 41;
 	EXPECT_GT(ns, u64(0xffffffff));
-	EXPECT_EQ(timer->expire() - timer->start(), attotime(s32(ns / 1'000'000'000), attoseconds_t(ns % 1'000'000'000) * ATTOSECONDS_PER_NANOSECOND));
+	EXPECT_EQ(timer->expire() - timer->start(),
+			  attotime(s32(ns / 1'000'000'000), attoseconds_t(ns % 1'000'000'000) * ATTOSECONDS_PER_NANOSECOND));
 
 	b.scale_x = 3;
 	b.scale_y = 7;
 	b.start(rig.video);
 	const u64 pixels2 = u64(1023 * 256 / 3) * u64(1023 * 256 / 7);
-	EXPECT_EQ(rig.machine.next_timer()->expire() - rig.machine.next_timer()->start(), attotime::from_nsec(s64(pixels2 * 41)));
+	EXPECT_EQ(rig.machine.next_timer()->expire() - rig.machine.next_timer()->start(),
+			  attotime::from_nsec(s64(pixels2 * 41)));
 }
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // An unbound interrupt output is harmless: the command and its completion run all the same.
 TEST(video_timing, unbound_interrupt_output)

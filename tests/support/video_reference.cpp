@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 enum
 {
@@ -50,7 +51,8 @@ struct reference_drawer
 
 } // namespace
 
-video_reference_result video_reference_blit(const u16 *regs, bool gfx_rom_large, const std::vector<u8> &image, u16 *vram)
+video_reference_result video_reference_blit(const u16 *regs, bool gfx_rom_large, const std::vector<u8> &image,
+											u16 *vram)
 {
 	video_reference_result result;
 	const u32 command = regs[COMMAND];

@@ -9,9 +9,10 @@
 struct video_reference_result
 {
 	bool drawn = false; // the source offset was in range and a draw ran
-	u64 pixels = 0;     // the count the completion delay is based on
+	u64 pixels = 0;		// the count the completion delay is based on
 };
 
 // regs are indexed like the device's registers (DMA_LRSKIP = 0 ... DMA_RIGHTCLIP = 17); the command's
 // bit 15 is taken as set. vram holds 0x80000 cells.
-video_reference_result video_reference_blit(const u16 *regs, bool gfx_rom_large, const std::vector<u8> &image, u16 *vram);
+video_reference_result video_reference_blit(const u16 *regs, bool gfx_rom_large, const std::vector<u8> &image,
+											u16 *vram);

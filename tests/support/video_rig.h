@@ -17,7 +17,8 @@ struct video_irq_event
 class video_rig
 {
 public:
-	explicit video_rig(const std::vector<u8> &rom, bool large = false, vizudide_video_device::kind k = vizudide_video_device::tunit)
+	explicit video_rig(const std::vector<u8> &rom, bool large = false,
+					   vizudide_video_device::kind k = vizudide_video_device::tunit)
 		: video(machine, k)
 	{
 		video.set_gfx_rom_large(large);

@@ -31,7 +31,10 @@ public:
 	}
 
 	// A skip row's header: leading count in bits 3-0, trailing count in bits 7-4.
-	video_rom_builder &header(unsigned leading, unsigned trailing) { return bits((leading & 0xf) | ((trailing & 0xf) << 4), 8); }
+	video_rom_builder &header(unsigned leading, unsigned trailing)
+	{
+		return bits((leading & 0xf) | ((trailing & 0xf) << 4), 8);
+	}
 
 	// Zero bits up to bit position target.
 	video_rom_builder &pad_to(u32 target)
