@@ -1,0 +1,413 @@
+// Instructions, decoded by bits 23-16 through a table built from bit patterns.
+#include "adsp2100.h"
+
+#include <cassert>
+#include <stdexcept>
+
+// control and flow
+
+void adsp21xx_device::op_nop(u32) {}
+
+void adsp21xx_device::op_idle_flags(u32 op)
+{
+	if (op & 0x8000)
+	{
+		m_idle = 1;
+		m_icount = 0; // the loop's own decrement leaves -1: the rest of the slice and one more
+		return;
+	}
+	if (!condition(op & 15))
+		return;
+	// High bit of a pair clears, low bit toggles: 01 toggle, 10 clear, 11 set.
+	auto change = [](u8 &flag, u32 bits) {
+		if (bits & 2)
+			flag = 0;
+		if (bits & 1)
+			flag ^= 1;
+	};
+	change(m_flagout, (op >> 4) & 3);
+	change(m_fl0, (op >> 6) & 3);
+	change(m_fl1, (op >> 8) & 3);
+	change(m_fl2, (op >> 10) & 3);
+}
+
+void adsp21xx_device::op_flag_in_jump(u32 op)
+{
+	const bool taken = (op & 2) ? m_flagin != 0 : m_flagin == 0;
+	if (!taken)
+		return;
+	if (op & 1)
+		pc_stack_push(m_pc);
+	m_pc = ((op >> 4) & 0x0FFF) | ((op << 10) & 0x3000);
+}
+
+void adsp21xx_device::op_stack_control(u32 op)
+{
+	if (op & 0x10)
+		pc_stack_pop();
+	if (op & 0x08)
+		loop_stack_pop();
+	if (op & 0x04)
+		cntr_stack_pop();
+	if ((op & 3) == 2)
+		stat_stack_push();
+	else if ((op & 3) == 3)
+		stat_stack_pop();
+}
+
+void adsp21xx_device::op_sat_mr(u32)
+{
+	if (!(m_astat & MVFLAG))
+		return;
+	if (m_core.mr.value() & (u64(1) << 39))
+		m_core.mr.set(0xFFFF'8000'0000ull);
+	else
+		m_core.mr.set(0x0000'7FFF'FFFFull);
+}
+
+void adsp21xx_device::op_divs(u32 op) { divs((op >> 8) & 7, (op >> 11) & 3); }
+
+void adsp21xx_device::op_divq(u32 op) { divq((op >> 8) & 7); }
+
+void adsp21xx_device::op_modify(u32 op)
+{
+	post_modify((op >> 2) & 7, ((op >> 2) & 4) | (op & 3));
+}
+
+void adsp21xx_device::op_return(u32 op)
+{
+	if (!condition(op & 15))
+		return;
+	m_pc = pc_stack_pop();
+	if (op & 0x10)
+		stat_stack_pop();
+}
+
+void adsp21xx_device::op_indirect_jump(u32 op)
+{
+	if (!condition(op & 15))
+		return;
+	if (op & 0x10)
+		pc_stack_push(m_pc);
+	m_pc = m_i[4 + ((op >> 6) & 3)] & 0x3FFF;
+}
+
+void adsp21xx_device::op_mode_control(u32 op)
+{
+	// (enable bit, MSTAT bit) pairs; the bit below each enable is the new value
+	static constexpr struct
+	{
+		u8 enable;
+		u32 bit;
+	} fields[] = {{15, MSTAT_TIMER}, {13, MSTAT_INTEGER}, {11, MSTAT_SATURATE}, {9, MSTAT_STICKYV},
+		{7, MSTAT_REVERSE}, {5, MSTAT_BANK}, {3, MSTAT_GOMODE}};
+	u32 mstat = m_mstat;
+	for (const auto &f : fields)
+		if (op & (1u << f.enable))
+			mstat = (op & (1u << (f.enable - 1))) ? (mstat | f.bit) : (mstat & ~f.bit);
+	m_mstat = mstat;
+	update_mstat();
+}
+
+void adsp21xx_device::op_register_move(u32 op)
+{
+	write_reg((op >> 10) & 3, (op >> 4) & 15, read_reg((op >> 8) & 3, op & 15));
+}
+
+void adsp21xx_device::op_do(u32 op)
+{
+	loop_stack_push(op & 0x3FFFF);
+	pc_stack_push(m_pc);
+}
+
+void adsp21xx_device::op_jump(u32 op)
+{
+	if (!condition(op & 15))
+		return;
+	m_pc = (op >> 4) & 0x3FFF;
+	// A program spinning on itself waits for an interrupt: nothing else happens in this slice.
+	if (m_pc == m_ppc)
+		m_icount = 0;
+}
+
+void adsp21xx_device::op_call(u32 op)
+{
+	if (!condition(op & 15))
+		return;
+	pc_stack_push(m_pc);
+	m_pc = (op >> 4) & 0x3FFF;
+}
+
+// shifter forms
+
+void adsp21xx_device::op_shift_cond(u32 op)
+{
+	if (condition(op & 15))
+		shift_op((op >> 11) & 15, (op >> 8) & 7, s8(m_core.se.u));
+}
+
+void adsp21xx_device::op_shift_immediate(u32 op)
+{
+	const u32 fn = (op >> 11) & 15;
+	if (fn < 12)
+		shift_op(fn, (op >> 8) & 7, s8(op & 0xFF));
+}
+
+void adsp21xx_device::op_shift_move(u32 op)
+{
+	shift_op((op >> 11) & 15, (op >> 8) & 7, s8(m_core.se.u));
+	write_reg0((op >> 4) & 15, u32(read_reg0(op & 15)));
+}
+
+template <bool Program, bool Dag2>
+void adsp21xx_device::op_shift_memory(u32 op)
+{
+	const int i = (Dag2 ? 4 : 0) + int((op >> 2) & 3);
+	const int m = (Dag2 ? 4 : 0) + int(op & 3);
+	const u32 reg = (op >> 4) & 15;
+	if (op & 0x8000)
+	{
+		if constexpr (Program)
+			program_write(m_i[i], (u32(read_reg0(reg)) << 8) | m_px);
+		else
+			data_write(Dag2 ? m_i[i] : dag1_address(i), u16(read_reg0(reg)));
+		post_modify(i, m);
+		shift_op((op >> 11) & 15, (op >> 8) & 7, s8(m_core.se.u));
+	}
+	else
+	{
+		shift_op((op >> 11) & 15, (op >> 8) & 7, s8(m_core.se.u));
+		if constexpr (Program)
+		{
+			const u32 data = program_read(m_i[i]);
+			write_reg0(reg, data >> 8);
+			m_px = u8(data);
+		}
+		else
+			write_reg0(reg, data_read(Dag2 ? m_i[i] : dag1_address(i)));
+		post_modify(i, m);
+	}
+}
+
+// ALU and MAC forms; bit 18 sends the result to AF or MF
+
+void adsp21xx_device::op_alu_mac_cond(u32 op)
+{
+	if (condition(op & 15))
+		alu_mac(op, (op & 0x40000) != 0);
+}
+
+void adsp21xx_device::op_alu_mac_move(u32 op)
+{
+	const u32 moved = u32(read_reg0(op & 15));
+	alu_mac(op, (op & 0x40000) != 0);
+	write_reg0((op >> 4) & 15, moved);
+}
+
+template <bool Write>
+void adsp21xx_device::op_alu_mac_program(u32 op)
+{
+	const int i = 4 + int((op >> 2) & 3);
+	const int m = 4 + int(op & 3);
+	const u32 reg = (op >> 4) & 15;
+	if constexpr (Write)
+	{
+		program_write(m_i[i], (u32(read_reg0(reg)) << 8) | m_px);
+		post_modify(i, m);
+		alu_mac(op, (op & 0x40000) != 0);
+	}
+	else
+	{
+		alu_mac(op, (op & 0x40000) != 0);
+		const u32 data = program_read(m_i[i]);
+		write_reg0(reg, data >> 8);
+		m_px = u8(data);
+		post_modify(i, m);
+	}
+}
+
+template <bool Write, bool Dag2>
+void adsp21xx_device::op_alu_mac_data(u32 op)
+{
+	const int i = (Dag2 ? 4 : 0) + int((op >> 2) & 3);
+	const int m = (Dag2 ? 4 : 0) + int(op & 3);
+	const u32 reg = (op >> 4) & 15;
+	const u32 address = Dag2 ? m_i[i] : dag1_address(i);
+	if constexpr (Write)
+	{
+		data_write(address, u16(read_reg0(reg)));
+		post_modify(i, m);
+		alu_mac(op, (op & 0x40000) != 0);
+	}
+	else
+	{
+		alu_mac(op, (op & 0x40000) != 0);
+		write_reg0(reg, data_read(address));
+		post_modify(i, m);
+	}
+}
+
+void adsp21xx_device::op_alu_mac_two_reads(u32 op)
+{
+	alu_mac(op, false);
+
+	const int i1 = int((op >> 2) & 3), m1 = int(op & 3);
+	static constexpr u32 dm_dest[4] = {0, 1, 2, 3}; // AX0, AX1, MX0, MX1
+	write_reg0(dm_dest[(op >> 18) & 3], data_read(dag1_address(i1)));
+	post_modify(i1, m1);
+
+	const int i2 = 4 + int((op >> 6) & 3), m2 = 4 + int((op >> 4) & 3);
+	static constexpr u32 pm_dest[4] = {4, 5, 6, 7}; // AY0, AY1, MY0, MY1
+	const u32 data = program_read(m_i[i2]);
+	write_reg0(pm_dest[(op >> 20) & 3], data >> 8);
+	m_px = u8(data);
+	post_modify(i2, m2);
+}
+
+// loads and direct memory
+
+void adsp21xx_device::op_load_reg14(u32 op)
+{
+	write_reg((op >> 18) & 3, op & 15, u32(util::sext((op >> 4) & 0x3FFF, 14)));
+}
+
+void adsp21xx_device::op_load_reg16(u32 op) { write_reg0(op & 15, (op >> 4) & 0xFFFF); }
+
+void adsp21xx_device::op_read_direct(u32 op)
+{
+	write_reg((op >> 18) & 3, op & 15, data_read((op >> 4) & 0x3FFF));
+}
+
+void adsp21xx_device::op_write_direct(u32 op)
+{
+	data_write((op >> 4) & 0x3FFF, u16(read_reg((op >> 18) & 3, op & 15)));
+}
+
+template <bool Dag2>
+void adsp21xx_device::op_write_immediate(u32 op)
+{
+	const int i = (Dag2 ? 4 : 0) + int((op >> 2) & 3);
+	const int m = (Dag2 ? 4 : 0) + int(op & 3);
+	data_write(Dag2 ? m_i[i] : dag1_address(i), u16(op >> 4));
+	post_modify(i, m);
+}
+
+// the decode table
+
+struct adsp21xx_device::op_row
+{
+	const char *pattern; // bits 23-16, '?' for either
+	op_func handler;
+	const char *name;
+};
+
+namespace {
+
+struct bit_pattern
+{
+	u32 mask = 0;
+	u32 value = 0;
+};
+
+constexpr bit_pattern parse_pattern(const char *s)
+{
+	bit_pattern p;
+	int bits = 0;
+	for (; *s; ++s)
+	{
+		if (*s == ' ')
+			continue;
+		p.mask <<= 1;
+		p.value <<= 1;
+		if (*s == '1')
+			p.mask |= 1, p.value |= 1;
+		else if (*s == '0')
+			p.mask |= 1;
+		else if (*s != '?')
+			throw std::logic_error("bad opcode pattern");
+		++bits;
+	}
+	if (bits != 8)
+		throw std::logic_error("opcode pattern is not 8 bits");
+	return p;
+}
+
+} // namespace
+
+const adsp21xx_device::op_row adsp21xx_device::s_op_rows[] = {
+	{"0000 0000", &adsp21xx_device::op_nop, "NOP"},
+	{"0000 0001", &adsp21xx_device::op_nop, "I/O move (ADSP-2181)"},
+	{"0000 0010", &adsp21xx_device::op_idle_flags, "IDLE / flag out"},
+	{"0000 0011", &adsp21xx_device::op_flag_in_jump, "JUMP/CALL on FLAG_IN"},
+	{"0000 0100", &adsp21xx_device::op_stack_control, "stack control"},
+	{"0000 0101", &adsp21xx_device::op_sat_mr, "SAT MR"},
+	{"0000 0110", &adsp21xx_device::op_divs, "DIVS"},
+	{"0000 0111", &adsp21xx_device::op_divq, "DIVQ"},
+	{"0000 1000", &adsp21xx_device::op_nop, "reserved"},
+	{"0000 1001", &adsp21xx_device::op_modify, "MODIFY"},
+	{"0000 1010", &adsp21xx_device::op_return, "RTS / RTI"},
+	{"0000 1011", &adsp21xx_device::op_indirect_jump, "indirect JUMP / CALL"},
+	{"0000 1100", &adsp21xx_device::op_mode_control, "mode control"},
+	{"0000 1101", &adsp21xx_device::op_register_move, "register move"},
+	{"0000 1110", &adsp21xx_device::op_shift_cond, "conditional shift"},
+	{"0000 1111", &adsp21xx_device::op_shift_immediate, "shift immediate"},
+	{"0001 0000", &adsp21xx_device::op_shift_move, "shift with move"},
+	{"0001 0001", &adsp21xx_device::op_shift_memory<true, true>, "shift with PM"},
+	{"0001 0010", &adsp21xx_device::op_shift_memory<false, false>, "shift with DM (DAG1)"},
+	{"0001 0011", &adsp21xx_device::op_shift_memory<false, true>, "shift with DM (DAG2)"},
+	{"0001 01??", &adsp21xx_device::op_do, "DO UNTIL"},
+	{"0001 10??", &adsp21xx_device::op_jump, "JUMP"},
+	{"0001 11??", &adsp21xx_device::op_call, "CALL"},
+	{"0010 0???", &adsp21xx_device::op_alu_mac_cond, "conditional ALU/MAC"},
+	{"0010 1???", &adsp21xx_device::op_alu_mac_move, "ALU/MAC with move"},
+	{"0011 ????", &adsp21xx_device::op_load_reg14, "load register"},
+	{"0100 ????", &adsp21xx_device::op_load_reg16, "load data register"},
+	{"0101 0???", &adsp21xx_device::op_alu_mac_program<false>, "ALU/MAC with PM read"},
+	{"0101 1???", &adsp21xx_device::op_alu_mac_program<true>, "ALU/MAC with PM write"},
+	{"0110 0???", &adsp21xx_device::op_alu_mac_data<false, false>, "ALU/MAC with DM read (DAG1)"},
+	{"0110 1???", &adsp21xx_device::op_alu_mac_data<true, false>, "ALU/MAC with DM write (DAG1)"},
+	{"0111 0???", &adsp21xx_device::op_alu_mac_data<false, true>, "ALU/MAC with DM read (DAG2)"},
+	{"0111 1???", &adsp21xx_device::op_alu_mac_data<true, true>, "ALU/MAC with DM write (DAG2)"},
+	{"1000 ????", &adsp21xx_device::op_read_direct, "read DM direct"},
+	{"1001 ????", &adsp21xx_device::op_write_direct, "write DM direct"},
+	{"1010 ????", &adsp21xx_device::op_write_immediate<false>, "write immediate (DAG1)"},
+	{"1011 ????", &adsp21xx_device::op_write_immediate<true>, "write immediate (DAG2)"},
+	{"11?? ????", &adsp21xx_device::op_alu_mac_two_reads, "ALU/MAC with two reads"},
+	{nullptr, nullptr, nullptr},
+};
+
+std::array<adsp21xx_device::op_func, 256> adsp21xx_device::build_op_table()
+{
+	std::array<op_func, 256> table{};
+	for (const op_row *row = s_op_rows; row->pattern; ++row)
+	{
+		const bit_pattern p = parse_pattern(row->pattern);
+		for (u32 g = 0; g < 256; ++g)
+			if ((g & p.mask) == p.value)
+			{
+				if (table[g])
+					throw std::logic_error(std::string("opcode group filled twice by ") + row->name);
+				table[g] = row->handler;
+			}
+	}
+	for (const op_func f : table)
+		if (!f)
+			throw std::logic_error("opcode group left empty");
+	return table;
+}
+
+const std::array<adsp21xx_device::op_func, 256> adsp21xx_device::s_ops = adsp21xx_device::build_op_table();
+
+std::vector<std::pair<std::string, int>> adsp21xx_device::opcode_census()
+{
+	std::vector<std::pair<std::string, int>> census;
+	for (const op_row *row = s_op_rows; row->pattern; ++row)
+	{
+		const bit_pattern p = parse_pattern(row->pattern);
+		int n = 0;
+		for (u32 g = 0; g < 256; ++g)
+			n += (g & p.mask) == p.value;
+		census.emplace_back(row->name, n);
+	}
+	return census;
+}
