@@ -29,12 +29,9 @@ public:
 
 	u64 read(offs_t address, u64 mem_mask) override
 	{
-		const u32 value = at(address);
-		if (m_log)
-			m_log->push_back({m_space, false, address, value, mem_mask});
-		if (on_read)
-			on_read(address);
-		return value;
+		if (address < m_size && !m_log && !on_read) [[likely]]
+			return m_mem[address];
+		return read_watched(address, mem_mask);
 	}
 
 	void write(offs_t address, u64 data, u64 mem_mask) override
@@ -54,9 +51,19 @@ public:
 	std::function<void(offs_t, u32)> on_write;
 
 private:
+	[[gnu::noinline]] u64 read_watched(offs_t address, u64 mem_mask)
+	{
+		const u32 value = at(address);
+		if (m_log)
+			m_log->push_back({m_space, false, address, value, mem_mask});
+		if (on_read)
+			on_read(address);
+		return value;
+	}
+
 	u32 &at(offs_t address)
 	{
-		if (address < m_mem.size())
+		if (address < m_size)
 			return m_mem[address];
 		++m_bad_addresses;
 		return m_scratch;
@@ -65,6 +72,7 @@ private:
 	char m_space;
 	u32 m_data_mask;
 	std::vector<adsp_access> *m_log;
+	static constexpr u32 m_size = 0x4000;
 	std::vector<u32> m_mem;
 	u32 m_scratch = 0;
 };

@@ -208,20 +208,16 @@ protected:
 	s32 read_reg0(u32 code) const noexcept { return m_read0_ptr[code]->s(); }
 	void write_reg0(u32 code, u32 value) noexcept
 	{
-		switch (code)
+		// SE (9), MR1 (12) and MR2 (13) are the registers with more to do than a store
+		if (!((0x3200u >> code) & 1)) [[likely]]
+			m_read0_ptr[code]->u = u16(value);
+		else if (code == 12) // MR1 extends into MR2
 		{
-		case 9: // SE
-		case 13: // MR2
-			m_read0_ptr[code]->u = u16(util::sext(value, 8));
-			break;
-		case 12: // MR1 extends into MR2
 			m_core.mr.mr1.u = u16(value);
 			m_core.mr.mr2.u = (value & 0x8000) ? 0xFFFF : 0x0000;
-			break;
-		default:
-			m_read0_ptr[code]->u = u16(value);
-			break;
 		}
+		else
+			m_read0_ptr[code]->u = u16(util::sext(value, 8));
 	}
 
 	// data address generators
@@ -254,15 +250,13 @@ protected:
 	void data_write(u32 a, u16 d) { m_data.write_word(a, d); }
 
 	// computation units (adsp2100_compute.cpp)
-	void alu_op(u32 fn, u32 xop, u32 yop, bool to_af);
-	void mac_op(u32 fn, u32 xop, u32 yop, bool to_mf);
-	void alu_mac(u32 op, bool to_f)
-	{
-		if (op & 0x20000)
-			alu_op((op >> 13) & 15, (op >> 8) & 7, (op >> 11) & 3, to_f);
-		else
-			mac_op((op >> 13) & 15, (op >> 8) & 7, (op >> 11) & 3, to_f);
-	}
+	using compute_func = void (*)(adsp21xx_device &, u32 xop, u32 yop, bool to_f);
+	template <u32 Fn>
+	void alu_fn(u32 xop, u32 yop, bool to_af);
+	template <u32 Fn>
+	void mac_fn(u32 xop, u32 yop, bool to_mf);
+	static const std::array<compute_func, 32> s_compute;
+	void alu_mac(u32 op, bool to_f) { s_compute[(op >> 13) & 31](*this, (op >> 8) & 7, (op >> 11) & 3, to_f); }
 	void shift_op(u32 fn, u32 xop, s32 code);
 	void divs(u32 xop, u32 yop);
 	void divq(u32 xop);
@@ -270,7 +264,10 @@ protected:
 	static s32 exp_count(u16 v) noexcept;
 
 	// instructions by group (adsp2100_ops.cpp)
-	using op_func = void (adsp21xx_device::*)(u32);
+	// Plain function pointers: a call through a member pointer costs a virtual-bit test.
+	using op_func = void (*)(adsp21xx_device &, u32);
+	template <void (adsp21xx_device::*Handler)(u32)>
+	static void op_thunk(adsp21xx_device &cpu, u32 op) { (cpu.*Handler)(op); }
 	struct op_row;
 	static const op_row s_op_rows[];
 	static const std::array<op_func, 256> s_ops;

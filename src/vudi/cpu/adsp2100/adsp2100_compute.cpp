@@ -1,6 +1,8 @@
 // The three computation units: ALU, multiplier/accumulator and barrel shifter.
 #include "adsp2100.h"
 
+#include <utility>
+
 namespace {
 
 // Overflow of a 16-bit add or subtract: carry (borrow) into bit 15 differs from the one out of it.
@@ -13,7 +15,9 @@ constexpr u32 no_borrow_flag(u32 r) noexcept { return (r & 0x10000) ? 0 : adsp21
 
 } // namespace
 
-void adsp21xx_device::alu_op(u32 fn, u32 xop, u32 yop, bool to_af)
+// One body per ALU function: the function code is a constant, so each instance is a straight line.
+template <u32 Fn>
+void adsp21xx_device::alu_fn(u32 xop, u32 yop, bool to_af)
 {
 	const u32 x = m_alu_xregs[xop]->u;
 	const u32 y = m_alu_yregs[yop]->u;
@@ -21,69 +25,68 @@ void adsp21xx_device::alu_op(u32 fn, u32 xop, u32 yop, bool to_af)
 	u32 astat = m_astat & m_astat_clear;
 	u32 r;
 
-	switch (fn)
-	{
-	case 0x0:
+	if constexpr (Fn == 0x0)
 		r = y;
-		break;
-	case 0x1:
+	else if constexpr (Fn == 0x1)
+	{
 		r = y + 1;
 		astat |= (y == 0x7FFF ? VFLAG : 0) | (y == 0xFFFF ? CFLAG : 0);
-		break;
-	case 0x2:
+	}
+	else if constexpr (Fn == 0x2)
 	{
 		const u32 yc = y + ac; // 17 bits when Y is 0xFFFF and AC is set
 		r = x + yc;
 		astat |= overflow_flag(x, yc, r) | carry_flag(r);
-		break;
 	}
-	case 0x3:
+	else if constexpr (Fn == 0x3)
+	{
 		r = x + y;
 		astat |= overflow_flag(x, y, r) | carry_flag(r);
-		break;
-	case 0x4:
+	}
+	else if constexpr (Fn == 0x4)
 		r = ~y;
-		break;
-	case 0x5:
+	else if constexpr (Fn == 0x5)
+	{
 		r = 0u - y;
 		astat |= (y == 0x8000 ? VFLAG : 0) | (y == 0 ? CFLAG : 0);
-		break;
-	case 0x6:
+	}
+	else if constexpr (Fn == 0x6)
+	{
 		r = x - y + ac - 1;
 		astat |= overflow_flag(x, y, r) | no_borrow_flag(r);
-		break;
-	case 0x7:
+	}
+	else if constexpr (Fn == 0x7)
+	{
 		r = x - y;
 		astat |= overflow_flag(x, y, r) | no_borrow_flag(r);
-		break;
-	case 0x8:
+	}
+	else if constexpr (Fn == 0x8)
+	{
 		r = y - 1;
 		astat |= (y == 0x8000 ? VFLAG : 0) | (y == 0 ? CFLAG : 0);
-		break;
-	case 0x9:
+	}
+	else if constexpr (Fn == 0x9)
+	{
 		r = y - x;
 		astat |= overflow_flag(y, x, r) | no_borrow_flag(r);
-		break;
-	case 0xA:
+	}
+	else if constexpr (Fn == 0xA)
+	{
 		r = y - x + ac - 1;
 		astat |= overflow_flag(y, x, r) | no_borrow_flag(r);
-		break;
-	case 0xB:
+	}
+	else if constexpr (Fn == 0xB)
 		r = ~x;
-		break;
-	case 0xC:
+	else if constexpr (Fn == 0xC)
 		r = x & y;
-		break;
-	case 0xD:
+	else if constexpr (Fn == 0xD)
 		r = x | y;
-		break;
-	case 0xE:
+	else if constexpr (Fn == 0xE)
 		r = x ^ y;
-		break;
-	default: // ABS; 0x8000 stays 0x8000 and reads as negative
+	else // ABS; 0x8000 stays 0x8000 and reads as negative
+	{
 		r = (x & 0x8000) ? 0u - x : x;
 		astat = (astat & ~SFLAG) | ((x & 0x8000) ? SFLAG : 0) | (x == 0x8000 ? VFLAG : 0);
-		break;
 	}
 
 	r &= 0xFFFF;
@@ -101,84 +104,59 @@ void adsp21xx_device::alu_op(u32 fn, u32 xop, u32 yop, bool to_af)
 	}
 }
 
-namespace {
-
-enum mac_kind : u8
+// MAC functions: 1-3 signed with RND, then SS, SU, US, UU for X*Y, MR+X*Y and MR-X*Y.
+template <u32 Fn>
+void adsp21xx_device::mac_fn(u32 xop, u32 yop, bool to_mf)
 {
-	MAC_NONE,
-	MAC_SET,
-	MAC_ADD,
-	MAC_SUB,
-};
-
-struct mac_function
-{
-	mac_kind kind;
-	bool rnd;
-	bool x_signed;
-	bool y_signed;
-};
-
-constexpr mac_function s_mac_functions[16] = {
-	{MAC_NONE, false, false, false},
-	{MAC_SET, true, true, true},
-	{MAC_ADD, true, true, true},
-	{MAC_SUB, true, true, true},
-	{MAC_SET, false, true, true},
-	{MAC_SET, false, true, false},
-	{MAC_SET, false, false, true},
-	{MAC_SET, false, false, false},
-	{MAC_ADD, false, true, true},
-	{MAC_ADD, false, true, false},
-	{MAC_ADD, false, false, true},
-	{MAC_ADD, false, false, false},
-	{MAC_SUB, false, true, true},
-	{MAC_SUB, false, true, false},
-	{MAC_SUB, false, false, true},
-	{MAC_SUB, false, false, false},
-};
-
-} // namespace
-
-void adsp21xx_device::mac_op(u32 fn, u32 xop, u32 yop, bool to_mf)
-{
-	const mac_function &f = s_mac_functions[fn];
-	if (f.kind == MAC_NONE)
-		return;
-
-	const adsp_reg16 &xr = *m_mac_xregs[xop];
-	const adsp_reg16 &yr = *m_mac_yregs[yop];
-	const s64 x = f.x_signed ? s64(xr.s()) : s64(xr.u);
-	const s64 y = f.y_signed ? s64(yr.s()) : s64(yr.u);
-
-	// The product is 32 bits wide: a fractional 0x8000 squared, or an unsigned product with
-	// bit 31 set, enters the accumulator as a negative number.
-	u64 p = u64(x * y);
-	if (!(m_mstat & MSTAT_INTEGER))
-		p <<= 1;
-	p = u64(s64(s32(u32(p))));
-
-	u64 result = p;
-	if (f.kind == MAC_ADD)
-		result = m_core.mr.value() + p;
-	else if (f.kind == MAC_SUB)
-		result = m_core.mr.value() - p;
-	if (f.rnd)
+	if constexpr (Fn != 0)
 	{
-		result += 0x8000;
-		if ((p & 0xFFFF) == 0x8000)
-			result &= ~u64(0x10000);
-	}
+		constexpr bool rnd = Fn <= 3;
+		constexpr u32 kind = rnd ? Fn - 1 : (Fn >> 2) - 1; // 0 set, 1 add, 2 subtract
+		constexpr bool x_signed = rnd || !(Fn & 2);
+		constexpr bool y_signed = rnd || !(Fn & 1);
 
-	if (to_mf)
-		m_core.mf.u = u16(result >> 16);
-	else
-	{
-		m_core.mr.set(result);
-		const u32 top = u32(result >> 31) & 0x1FF;
-		m_astat = (m_astat & ~MVFLAG) | ((top == 0 || top == 0x1FF) ? 0 : MVFLAG);
+		const adsp_reg16 &xr = *m_mac_xregs[xop];
+		const adsp_reg16 &yr = *m_mac_yregs[yop];
+		const s64 x = x_signed ? s64(xr.s()) : s64(xr.u);
+		const s64 y = y_signed ? s64(yr.s()) : s64(yr.u);
+
+		// The product is 32 bits wide: a fractional 0x8000 squared, or an unsigned product with
+		// bit 31 set, enters the accumulator as a negative number.
+		u64 p = u64(x * y);
+		if (!(m_mstat & MSTAT_INTEGER))
+			p <<= 1;
+		p = u64(s64(s32(u32(p))));
+
+		u64 result = p;
+		if constexpr (kind == 1)
+			result = m_core.mr.value() + p;
+		else if constexpr (kind == 2)
+			result = m_core.mr.value() - p;
+		if constexpr (rnd)
+		{
+			result += 0x8000;
+			if ((p & 0xFFFF) == 0x8000)
+				result &= ~u64(0x10000);
+		}
+
+		if (to_mf)
+			m_core.mf.u = u16(result >> 16);
+		else
+		{
+			m_core.mr.set(result);
+			const u32 top = u32(result >> 31) & 0x1FF;
+			m_astat = (m_astat & ~MVFLAG) | ((top == 0 || top == 0x1FF) ? 0 : MVFLAG);
+		}
 	}
 }
+
+// Indexed by AMF (instruction bits 17-13): MAC functions 0-15, then ALU functions 0-15.
+const std::array<adsp21xx_device::compute_func, 32> adsp21xx_device::s_compute =
+	[]<u32... N>(std::integer_sequence<u32, N...>) {
+		return std::array<compute_func, 32>{
+			[](adsp21xx_device &cpu, u32 x, u32 y, bool to_f) { cpu.mac_fn<N>(x, y, to_f); }...,
+			[](adsp21xx_device &cpu, u32 x, u32 y, bool to_f) { cpu.alu_fn<N>(x, y, to_f); }...};
+	}(std::make_integer_sequence<u32, 16>{});
 
 void adsp21xx_device::divs(u32 xop, u32 yop)
 {

@@ -252,14 +252,14 @@ void adsp21xx_device::op_alu_mac_two_reads(u32 op)
 	alu_mac(op, false);
 
 	const int i1 = int((op >> 2) & 3), m1 = int(op & 3);
-	static constexpr u32 dm_dest[4] = {0, 1, 2, 3}; // AX0, AX1, MX0, MX1
-	write_reg0(dm_dest[(op >> 18) & 3], data_read(dag1_address(i1)));
+	static constexpr u32 dm_dest[4] = {0, 1, 2, 3}; // AX0, AX1, MX0, MX1: plain stores
+	m_read0_ptr[dm_dest[(op >> 18) & 3]]->u = data_read(dag1_address(i1));
 	post_modify(i1, m1);
 
 	const int i2 = 4 + int((op >> 6) & 3), m2 = 4 + int((op >> 4) & 3);
 	static constexpr u32 pm_dest[4] = {4, 5, 6, 7}; // AY0, AY1, MY0, MY1
 	const u32 data = program_read(m_i[i2]);
-	write_reg0(pm_dest[(op >> 20) & 3], data >> 8);
+	m_read0_ptr[pm_dest[(op >> 20) & 3]]->u = u16(data >> 8);
 	m_px = u8(data);
 	post_modify(i2, m2);
 }
@@ -335,44 +335,44 @@ constexpr bit_pattern parse_pattern(const char *s)
 } // namespace
 
 const adsp21xx_device::op_row adsp21xx_device::s_op_rows[] = {
-	{"0000 0000", &adsp21xx_device::op_nop, "NOP"},
-	{"0000 0001", &adsp21xx_device::op_nop, "I/O move (ADSP-2181)"},
-	{"0000 0010", &adsp21xx_device::op_idle_flags, "IDLE / flag out"},
-	{"0000 0011", &adsp21xx_device::op_flag_in_jump, "JUMP/CALL on FLAG_IN"},
-	{"0000 0100", &adsp21xx_device::op_stack_control, "stack control"},
-	{"0000 0101", &adsp21xx_device::op_sat_mr, "SAT MR"},
-	{"0000 0110", &adsp21xx_device::op_divs, "DIVS"},
-	{"0000 0111", &adsp21xx_device::op_divq, "DIVQ"},
-	{"0000 1000", &adsp21xx_device::op_nop, "reserved"},
-	{"0000 1001", &adsp21xx_device::op_modify, "MODIFY"},
-	{"0000 1010", &adsp21xx_device::op_return, "RTS / RTI"},
-	{"0000 1011", &adsp21xx_device::op_indirect_jump, "indirect JUMP / CALL"},
-	{"0000 1100", &adsp21xx_device::op_mode_control, "mode control"},
-	{"0000 1101", &adsp21xx_device::op_register_move, "register move"},
-	{"0000 1110", &adsp21xx_device::op_shift_cond, "conditional shift"},
-	{"0000 1111", &adsp21xx_device::op_shift_immediate, "shift immediate"},
-	{"0001 0000", &adsp21xx_device::op_shift_move, "shift with move"},
-	{"0001 0001", &adsp21xx_device::op_shift_memory<true, true>, "shift with PM"},
-	{"0001 0010", &adsp21xx_device::op_shift_memory<false, false>, "shift with DM (DAG1)"},
-	{"0001 0011", &adsp21xx_device::op_shift_memory<false, true>, "shift with DM (DAG2)"},
-	{"0001 01??", &adsp21xx_device::op_do, "DO UNTIL"},
-	{"0001 10??", &adsp21xx_device::op_jump, "JUMP"},
-	{"0001 11??", &adsp21xx_device::op_call, "CALL"},
-	{"0010 0???", &adsp21xx_device::op_alu_mac_cond, "conditional ALU/MAC"},
-	{"0010 1???", &adsp21xx_device::op_alu_mac_move, "ALU/MAC with move"},
-	{"0011 ????", &adsp21xx_device::op_load_reg14, "load register"},
-	{"0100 ????", &adsp21xx_device::op_load_reg16, "load data register"},
-	{"0101 0???", &adsp21xx_device::op_alu_mac_program<false>, "ALU/MAC with PM read"},
-	{"0101 1???", &adsp21xx_device::op_alu_mac_program<true>, "ALU/MAC with PM write"},
-	{"0110 0???", &adsp21xx_device::op_alu_mac_data<false, false>, "ALU/MAC with DM read (DAG1)"},
-	{"0110 1???", &adsp21xx_device::op_alu_mac_data<true, false>, "ALU/MAC with DM write (DAG1)"},
-	{"0111 0???", &adsp21xx_device::op_alu_mac_data<false, true>, "ALU/MAC with DM read (DAG2)"},
-	{"0111 1???", &adsp21xx_device::op_alu_mac_data<true, true>, "ALU/MAC with DM write (DAG2)"},
-	{"1000 ????", &adsp21xx_device::op_read_direct, "read DM direct"},
-	{"1001 ????", &adsp21xx_device::op_write_direct, "write DM direct"},
-	{"1010 ????", &adsp21xx_device::op_write_immediate<false>, "write immediate (DAG1)"},
-	{"1011 ????", &adsp21xx_device::op_write_immediate<true>, "write immediate (DAG2)"},
-	{"11?? ????", &adsp21xx_device::op_alu_mac_two_reads, "ALU/MAC with two reads"},
+	{"0000 0000", &op_thunk<&adsp21xx_device::op_nop>, "NOP"},
+	{"0000 0001", &op_thunk<&adsp21xx_device::op_nop>, "I/O move (ADSP-2181)"},
+	{"0000 0010", &op_thunk<&adsp21xx_device::op_idle_flags>, "IDLE / flag out"},
+	{"0000 0011", &op_thunk<&adsp21xx_device::op_flag_in_jump>, "JUMP/CALL on FLAG_IN"},
+	{"0000 0100", &op_thunk<&adsp21xx_device::op_stack_control>, "stack control"},
+	{"0000 0101", &op_thunk<&adsp21xx_device::op_sat_mr>, "SAT MR"},
+	{"0000 0110", &op_thunk<&adsp21xx_device::op_divs>, "DIVS"},
+	{"0000 0111", &op_thunk<&adsp21xx_device::op_divq>, "DIVQ"},
+	{"0000 1000", &op_thunk<&adsp21xx_device::op_nop>, "reserved"},
+	{"0000 1001", &op_thunk<&adsp21xx_device::op_modify>, "MODIFY"},
+	{"0000 1010", &op_thunk<&adsp21xx_device::op_return>, "RTS / RTI"},
+	{"0000 1011", &op_thunk<&adsp21xx_device::op_indirect_jump>, "indirect JUMP / CALL"},
+	{"0000 1100", &op_thunk<&adsp21xx_device::op_mode_control>, "mode control"},
+	{"0000 1101", &op_thunk<&adsp21xx_device::op_register_move>, "register move"},
+	{"0000 1110", &op_thunk<&adsp21xx_device::op_shift_cond>, "conditional shift"},
+	{"0000 1111", &op_thunk<&adsp21xx_device::op_shift_immediate>, "shift immediate"},
+	{"0001 0000", &op_thunk<&adsp21xx_device::op_shift_move>, "shift with move"},
+	{"0001 0001", &op_thunk<&adsp21xx_device::op_shift_memory<true, true>>, "shift with PM"},
+	{"0001 0010", &op_thunk<&adsp21xx_device::op_shift_memory<false, false>>, "shift with DM (DAG1)"},
+	{"0001 0011", &op_thunk<&adsp21xx_device::op_shift_memory<false, true>>, "shift with DM (DAG2)"},
+	{"0001 01??", &op_thunk<&adsp21xx_device::op_do>, "DO UNTIL"},
+	{"0001 10??", &op_thunk<&adsp21xx_device::op_jump>, "JUMP"},
+	{"0001 11??", &op_thunk<&adsp21xx_device::op_call>, "CALL"},
+	{"0010 0???", &op_thunk<&adsp21xx_device::op_alu_mac_cond>, "conditional ALU/MAC"},
+	{"0010 1???", &op_thunk<&adsp21xx_device::op_alu_mac_move>, "ALU/MAC with move"},
+	{"0011 ????", &op_thunk<&adsp21xx_device::op_load_reg14>, "load register"},
+	{"0100 ????", &op_thunk<&adsp21xx_device::op_load_reg16>, "load data register"},
+	{"0101 0???", &op_thunk<&adsp21xx_device::op_alu_mac_program<false>>, "ALU/MAC with PM read"},
+	{"0101 1???", &op_thunk<&adsp21xx_device::op_alu_mac_program<true>>, "ALU/MAC with PM write"},
+	{"0110 0???", &op_thunk<&adsp21xx_device::op_alu_mac_data<false, false>>, "ALU/MAC with DM read (DAG1)"},
+	{"0110 1???", &op_thunk<&adsp21xx_device::op_alu_mac_data<true, false>>, "ALU/MAC with DM write (DAG1)"},
+	{"0111 0???", &op_thunk<&adsp21xx_device::op_alu_mac_data<false, true>>, "ALU/MAC with DM read (DAG2)"},
+	{"0111 1???", &op_thunk<&adsp21xx_device::op_alu_mac_data<true, true>>, "ALU/MAC with DM write (DAG2)"},
+	{"1000 ????", &op_thunk<&adsp21xx_device::op_read_direct>, "read DM direct"},
+	{"1001 ????", &op_thunk<&adsp21xx_device::op_write_direct>, "write DM direct"},
+	{"1010 ????", &op_thunk<&adsp21xx_device::op_write_immediate<false>>, "write immediate (DAG1)"},
+	{"1011 ????", &op_thunk<&adsp21xx_device::op_write_immediate<true>>, "write immediate (DAG2)"},
+	{"11?? ????", &op_thunk<&adsp21xx_device::op_alu_mac_two_reads>, "ALU/MAC with two reads"},
 	{nullptr, nullptr, nullptr},
 };
 
