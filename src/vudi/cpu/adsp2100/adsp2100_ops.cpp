@@ -251,15 +251,14 @@ void adsp21xx_device::op_alu_mac_two_reads(u32 op)
 {
 	alu_mac(op, false);
 
+	// The destinations are AX0, AX1, MX0, MX1 (codes 0-3) and AY0, AY1, MY0, MY1 (codes 4-7): plain stores.
 	const int i1 = int((op >> 2) & 3), m1 = int(op & 3);
-	static constexpr u32 dm_dest[4] = {0, 1, 2, 3}; // AX0, AX1, MX0, MX1: plain stores
-	m_read0_ptr[dm_dest[(op >> 18) & 3]]->u = data_read(dag1_address(i1));
+	m_read0_ptr[(op >> 18) & 3]->u = data_read(dag1_address(i1));
 	post_modify(i1, m1);
 
 	const int i2 = 4 + int((op >> 6) & 3), m2 = 4 + int((op >> 4) & 3);
-	static constexpr u32 pm_dest[4] = {4, 5, 6, 7}; // AY0, AY1, MY0, MY1
 	const u32 data = program_read(m_i[i2]);
-	m_read0_ptr[pm_dest[(op >> 20) & 3]]->u = u16(data >> 8);
+	m_read0_ptr[4 + ((op >> 20) & 3)]->u = u16(data >> 8);
 	m_px = u8(data);
 	post_modify(i2, m2);
 }
