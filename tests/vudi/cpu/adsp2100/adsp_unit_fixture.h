@@ -17,6 +17,12 @@ protected:
 		rig.pbus[cpu.pc()] = word;
 		rig.run_cycles(1);
 	}
+	void TearDown() override
+	{
+		EXPECT_EQ(rig.pbus.m_bad_addresses, 0);
+		EXPECT_EQ(rig.dbus.m_bad_addresses, 0);
+	}
+
 	void set_astat(u32 v) { cpu.write_reg(3, 0, v); }
 	void set_mstat(u32 v) { cpu.write_reg(3, 1, v); }
 	dev::adsp_core &c() { return cpu.core(); }

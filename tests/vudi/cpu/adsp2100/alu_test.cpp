@@ -105,7 +105,7 @@ TEST_F(adsp_alu, leaves_aq_mv_ss)
 	EXPECT_EQ(cpu.astat() & 0xE0, others);
 }
 
-// Add and subtract over the edge operands, against signed and unsigned integer arithmetic.
+// Add and subtract over the edge operands, carry in and saturation, against integer arithmetic.
 TEST_F(adsp_alu, arithmetic_sweep)
 {
 	const u16 values[] = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF};
@@ -114,30 +114,33 @@ TEST_F(adsp_alu, arithmetic_sweep)
 		for (u16 x : values)
 			for (u16 y : values)
 				for (int carry = 0; carry < 2; ++carry)
-				{
-					// X + Y + C overflows as X + Y' with Y' = Y + C; Y' = 0x10000 is covered by the table above
-					if (fn == ALU_X_PLUS_Y_C && y == 0xFFFF && carry)
-						continue;
-					const int sx = s16(x), sy = s16(y);
-					int sr = 0, ur = 0;
-					bool add = false;
-					switch (fn)
+					for (int sat = 0; sat < 2; ++sat)
 					{
-					case ALU_X_PLUS_Y: sr = sx + sy, ur = x + y, add = true; break;
-					case ALU_X_PLUS_Y_C: sr = sx + s16(u16(y + carry)), ur = x + y + carry, add = true; break;
-					case ALU_X_MINUS_Y: sr = sx - sy, ur = x - y; break;
-					case ALU_X_MINUS_Y_C: sr = sx - sy + carry - 1, ur = x - y + carry - 1; break;
-					case ALU_Y_MINUS_X: sr = sy - sx, ur = y - x; break;
-					default: sr = sy - sx + carry - 1, ur = y - x + carry - 1; break;
+						// X + Y + C overflows as X + Y' with Y' = Y + C; Y' = 0x10000 is covered by the table above
+						if (fn == ALU_X_PLUS_Y_C && y == 0xFFFF && carry)
+							continue;
+						const int sx = s16(x), sy = s16(y);
+						int sr = 0, ur = 0;
+						bool add = false;
+						switch (fn)
+						{
+						case ALU_X_PLUS_Y: sr = sx + sy, ur = x + y, add = true; break;
+						case ALU_X_PLUS_Y_C: sr = sx + s16(u16(y + carry)), ur = x + y + carry, add = true; break;
+						case ALU_X_MINUS_Y: sr = sx - sy, ur = x - y; break;
+						case ALU_X_MINUS_Y_C: sr = sx - sy + carry - 1, ur = x - y + carry - 1; break;
+						case ALU_Y_MINUS_X: sr = sy - sx, ur = y - x; break;
+						default: sr = sy - sx + carry - 1, ur = y - x + carry - 1; break;
+						}
+						const bool ac = add ? ur > 0xFFFF : ur >= 0;
+						const bool av = sr < -32768 || sr > 32767;
+						const u16 r = u16(ur);
+						const u32 flags = (r == 0 ? Z : 0) | ((r & 0x8000) ? N : 0) | (av ? V : 0) | (ac ? C : 0);
+						const u16 ar = (sat && av) ? (ac ? 0x8000 : 0x7FFF) : r;
+						SCOPED_TRACE(testing::Message() << "fn " << fn << " x " << x << " y " << y << " c " << carry << " sat " << sat);
+						run_alu(fn, x, y, carry ? C : 0, sat ? adsp21xx_device::MSTAT_SATURATE : 0);
+						EXPECT_EQ(c().ar.u, ar);
+						EXPECT_EQ(cpu.astat() & 0x0F, flags);
 					}
-					const bool ac = add ? ur > 0xFFFF : ur >= 0;
-					const u16 r = u16(ur);
-					u32 flags = (r == 0 ? Z : 0) | ((r & 0x8000) ? N : 0) | ((sr < -32768 || sr > 32767) ? V : 0) | (ac ? C : 0);
-					SCOPED_TRACE(testing::Message() << "fn " << fn << " x " << x << " y " << y << " c " << carry);
-					run_alu(fn, x, y, carry ? C : 0, 0);
-					EXPECT_EQ(c().ar.u, r);
-					EXPECT_EQ(cpu.astat() & 0x0F, flags);
-				}
 }
 
 // Non-restoring division: one DIVS and fifteen DIVQ divide a 32-bit dividend by a 16-bit divisor.

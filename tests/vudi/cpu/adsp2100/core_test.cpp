@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace adsp_asm;
@@ -27,16 +28,22 @@ TEST(adsp_core, is_constructed_in_its_reset_state)
 TEST(adsp_core, pc_wraps_to_14_bits)
 {
 	adsp_rig rig;
-	rig.load(0, {jump(0x3FFF)});
-	rig.load(0x3FFF, {load(R(AX0), 7)});
-	rig.load(0x0001, {jump(0x0001)}); // never reached: 0x3FFF is followed by 0
-	rig.pbus[0] = load(R(AX1), 9);
-	rig.pbus[0x3FFE] = 0;
-	rig.load(0, {jump(0x3FFF)});
-	rig.run_cycles(2);
+	rig.load(0x3FFE, {jump(0x3FFF), load(R(AX0), 7)});
+	rig.load(0, {load(R(AX1), 9), jump(0x3FFE)});
+	rig.run_cycles(4);
 	EXPECT_EQ(rig.cpu.pc(), 0u);
 	EXPECT_EQ(rig.cpu.core().ax0.u, 7);
+	rig.run_cycles(1);
+	EXPECT_EQ(rig.cpu.pc(), 1u);
 	EXPECT_EQ(rig.pbus.m_bad_addresses, 0);
+}
+
+TEST(adsp_core, start_needs_both_buses)
+{
+	running_machine machine;
+	adsp2105_cpu cpu(machine_config{}, "dcs", nullptr, 10'000'000);
+	machine.add_cpu(cpu);
+	EXPECT_THROW(cpu.start(), std::runtime_error);
 }
 
 TEST(adsp_core, reset_survivors)

@@ -218,3 +218,26 @@ TEST(adsp_interrupts, halt_line_stops_execution)
 	rig.run_cycles(10);
 	EXPECT_EQ(cpu.pc(), 10u);
 }
+
+// The DCS sound programs' do-nothing timer handler, run as the timer vector.
+TEST(adsp_interrupts, timer_handler_round_trip)
+{
+	adsp_rig rig;
+	dev &cpu = rig.cpu;
+	rig.load(0x18, {0x0C0030, 0x804828, 0x904828, 0x0C0020, 0x0A001F});
+	rig.load(0, {load(IMASK, 0x01), load(R(SI), 0x1234), nop(), nop(), nop(), nop(), nop(), nop(), nop(), nop()});
+	rig.dbus[0x482] = 0xBEEF;
+	rig.run_cycles(2);
+	cpu.set_input_line(ADSP2105_TIMER, ASSERT_LINE);
+	cpu.set_input_line(ADSP2105_TIMER, CLEAR_LINE);
+	rig.log.clear();
+	rig.run_cycles(6);
+	EXPECT_EQ(cpu.pc(), 3u);
+	EXPECT_EQ(cpu.core().si.u, 0x1234); // the handler's SI lives in the secondary bank
+	EXPECT_EQ(cpu.alt_core().si.u, 0xBEEF);
+	EXPECT_EQ(cpu.mstat(), 0u);
+	EXPECT_EQ(cpu.imask(), 0x01u);
+	EXPECT_EQ(cpu.sstat(), 0x55u);
+	EXPECT_EQ(rig.dbus[0x482], 0xBEEFu);
+	EXPECT_EQ(rig.data_log(0x20), (std::vector<adsp_access>{{'D', false, 0x482, 0xBEEF, 0xFFFF}, {'D', true, 0x482, 0xBEEF, 0xFFFF}}));
+}
