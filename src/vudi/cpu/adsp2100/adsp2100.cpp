@@ -132,7 +132,7 @@ void adsp21xx_device::execute_run()
 		m_ppc = m_pc;
 		const u32 op = u32(m_cache.read_dword(m_pc)) & 0xFFFFFF;
 		advance_pc();
-		s_ops[op >> 16](*this, op);
+		s_ops[op >> 13](*this, op);
 		--m_icount;
 	} while (m_icount > 0);
 }

@@ -249,29 +249,45 @@ protected:
 	u16 data_read(u32 a) { return m_data.read_word(a); }
 	void data_write(u32 a, u16 d) { m_data.write_word(a, d); }
 
-	// computation units (adsp2100_compute.cpp)
-	using compute_func = void (*)(adsp21xx_device &, u32 xop, u32 yop, bool to_f);
+	// ALU and MAC (adsp2100_alumac.h): the function code is a template argument
 	template <u32 Fn>
 	void alu_fn(u32 xop, u32 yop, bool to_af);
 	template <u32 Fn>
 	void mac_fn(u32 xop, u32 yop, bool to_mf);
-	static const std::array<compute_func, 32> s_compute;
-	void alu_mac(u32 op, bool to_f) { s_compute[(op >> 13) & 31](*this, (op >> 8) & 7, (op >> 11) & 3, to_f); }
-	void shift_op(u32 fn, u32 xop, s32 code);
+	template <u32 Amf, bool ToF>
+	void alu_mac(u32 op);
 	void divs(u32 xop, u32 yop);
 	void divq(u32 xop);
+
+	// shifter (adsp2100_shifter.cpp)
+	void shift_op(u32 fn, u32 xop, s32 code);
 	static u32 shift_result(u32 fn, u16 v, s32 code, bool ac) noexcept;
 	static s32 exp_count(u16 v) noexcept;
 
-	// instructions by group (adsp2100_ops.cpp)
-	// Plain function pointers: a call through a member pointer costs a virtual-bit test.
+	// instructions (adsp2100_ops.cpp), decoded by bits 23-13 so that every ALU/MAC form
+	// knows its function (bits 17-13) and its AF/MF choice (bit 18) as constants
 	using op_func = void (*)(adsp21xx_device &, u32);
 	template <void (adsp21xx_device::*Handler)(u32)>
 	static void op_thunk(adsp21xx_device &cpu, u32 op) { (cpu.*Handler)(op); }
+	enum compute_form : u32
+	{
+		FORM_COND,
+		FORM_MOVE,
+		FORM_PM_READ,
+		FORM_PM_WRITE,
+		FORM_DM1_READ,
+		FORM_DM1_WRITE,
+		FORM_DM2_READ,
+		FORM_DM2_WRITE,
+		FORM_TWO_READS,
+	};
+	template <u32 Form>
+	static constexpr std::array<op_func, 64> compute_variants();
+	static const std::array<std::array<op_func, 64>, 9> s_compute_forms;
 	struct op_row;
 	static const op_row s_op_rows[];
-	static const std::array<op_func, 256> s_ops;
-	static std::array<op_func, 256> build_op_table();
+	static const std::array<op_func, 2048> s_ops;
+	static std::array<op_func, 2048> build_op_table();
 
 	void op_nop(u32 op);
 	void op_idle_flags(u32 op);
@@ -293,19 +309,14 @@ protected:
 	void op_do(u32 op);
 	void op_jump(u32 op);
 	void op_call(u32 op);
-	void op_alu_mac_cond(u32 op);
-	void op_alu_mac_move(u32 op);
 	void op_load_reg14(u32 op);
 	void op_load_reg16(u32 op);
-	template <bool Write>
-	void op_alu_mac_program(u32 op);
-	template <bool Write, bool Dag2>
-	void op_alu_mac_data(u32 op);
 	void op_read_direct(u32 op);
 	void op_write_direct(u32 op);
 	template <bool Dag2>
 	void op_write_immediate(u32 op);
-	void op_alu_mac_two_reads(u32 op);
+	template <u32 Form, u32 Amf, bool ToF>
+	void op_compute(u32 op);
 
 	// state
 	u32 m_pc = 0;

@@ -1,8 +1,9 @@
-// Instructions, decoded by bits 23-16 through a table built from bit patterns.
+// Instructions, decoded through a table built from bit patterns of bits 23-16.
 #include "adsp2100.h"
+#include "adsp2100_alumac.h"
 
-#include <cassert>
 #include <stdexcept>
+#include <utility>
 
 // control and flow
 
@@ -189,78 +190,71 @@ void adsp21xx_device::op_shift_memory(u32 op)
 	}
 }
 
-// ALU and MAC forms; bit 18 sends the result to AF or MF
+// ALU and MAC forms. Bit 18 sends the result to AF or MF, except in the two-read form, where it
+// belongs to a destination and the result always goes to AR or MR.
 
-void adsp21xx_device::op_alu_mac_cond(u32 op)
+template <u32 Form, u32 Amf, bool ToF>
+void adsp21xx_device::op_compute(u32 op)
 {
-	if (condition(op & 15))
-		alu_mac(op, (op & 0x40000) != 0);
-}
-
-void adsp21xx_device::op_alu_mac_move(u32 op)
-{
-	const u32 moved = u32(read_reg0(op & 15));
-	alu_mac(op, (op & 0x40000) != 0);
-	write_reg0((op >> 4) & 15, moved);
-}
-
-template <bool Write>
-void adsp21xx_device::op_alu_mac_program(u32 op)
-{
-	const int i = 4 + int((op >> 2) & 3);
-	const int m = 4 + int(op & 3);
-	const u32 reg = (op >> 4) & 15;
-	if constexpr (Write)
+	if constexpr (Form == FORM_COND)
 	{
-		program_write(m_i[i], (u32(read_reg0(reg)) << 8) | m_px);
-		post_modify(i, m);
-		alu_mac(op, (op & 0x40000) != 0);
+		if (condition(op & 15))
+			alu_mac<Amf, ToF>(op);
 	}
-	else
+	else if constexpr (Form == FORM_MOVE)
 	{
-		alu_mac(op, (op & 0x40000) != 0);
-		const u32 data = program_read(m_i[i]);
-		write_reg0(reg, data >> 8);
+		const u32 moved = u32(read_reg0(op & 15));
+		alu_mac<Amf, ToF>(op);
+		write_reg0((op >> 4) & 15, moved);
+	}
+	else if constexpr (Form == FORM_TWO_READS)
+	{
+		alu_mac<Amf, false>(op);
+
+		// The destinations are AX0, AX1, MX0, MX1 (codes 0-3) and AY0, AY1, MY0, MY1 (codes 4-7): plain stores.
+		const int i1 = int((op >> 2) & 3), m1 = int(op & 3);
+		m_read0_ptr[(op >> 18) & 3]->u = data_read(dag1_address(i1));
+		post_modify(i1, m1);
+
+		const int i2 = 4 + int((op >> 6) & 3), m2 = 4 + int((op >> 4) & 3);
+		const u32 data = program_read(m_i[i2]);
+		m_read0_ptr[4 + ((op >> 20) & 3)]->u = u16(data >> 8);
 		m_px = u8(data);
-		post_modify(i, m);
-	}
-}
-
-template <bool Write, bool Dag2>
-void adsp21xx_device::op_alu_mac_data(u32 op)
-{
-	const int i = (Dag2 ? 4 : 0) + int((op >> 2) & 3);
-	const int m = (Dag2 ? 4 : 0) + int(op & 3);
-	const u32 reg = (op >> 4) & 15;
-	const u32 address = Dag2 ? m_i[i] : dag1_address(i);
-	if constexpr (Write)
-	{
-		data_write(address, u16(read_reg0(reg)));
-		post_modify(i, m);
-		alu_mac(op, (op & 0x40000) != 0);
+		post_modify(i2, m2);
 	}
 	else
 	{
-		alu_mac(op, (op & 0x40000) != 0);
-		write_reg0(reg, data_read(address));
-		post_modify(i, m);
+		constexpr bool program = Form == FORM_PM_READ || Form == FORM_PM_WRITE;
+		constexpr bool write = Form == FORM_PM_WRITE || Form == FORM_DM1_WRITE || Form == FORM_DM2_WRITE;
+		constexpr bool dag2 = program || Form == FORM_DM2_READ || Form == FORM_DM2_WRITE;
+		const int i = (dag2 ? 4 : 0) + int((op >> 2) & 3);
+		const int m = (dag2 ? 4 : 0) + int(op & 3);
+		const u32 reg = (op >> 4) & 15;
+
+		// Writes go out before the operation, reads land after it.
+		if constexpr (write)
+		{
+			if constexpr (program)
+				program_write(m_i[i], (u32(read_reg0(reg)) << 8) | m_px);
+			else
+				data_write(dag2 ? m_i[i] : dag1_address(i), u16(read_reg0(reg)));
+			post_modify(i, m);
+			alu_mac<Amf, ToF>(op);
+		}
+		else
+		{
+			alu_mac<Amf, ToF>(op);
+			if constexpr (program)
+			{
+				const u32 data = program_read(m_i[i]);
+				write_reg0(reg, data >> 8);
+				m_px = u8(data);
+			}
+			else
+				write_reg0(reg, data_read(dag2 ? m_i[i] : dag1_address(i)));
+			post_modify(i, m);
+		}
 	}
-}
-
-void adsp21xx_device::op_alu_mac_two_reads(u32 op)
-{
-	alu_mac(op, false);
-
-	// The destinations are AX0, AX1, MX0, MX1 (codes 0-3) and AY0, AY1, MY0, MY1 (codes 4-7): plain stores.
-	const int i1 = int((op >> 2) & 3), m1 = int(op & 3);
-	m_read0_ptr[(op >> 18) & 3]->u = data_read(dag1_address(i1));
-	post_modify(i1, m1);
-
-	const int i2 = 4 + int((op >> 6) & 3), m2 = 4 + int((op >> 4) & 3);
-	const u32 data = program_read(m_i[i2]);
-	m_read0_ptr[4 + ((op >> 20) & 3)]->u = u16(data >> 8);
-	m_px = u8(data);
-	post_modify(i2, m2);
 }
 
 // loads and direct memory
@@ -297,6 +291,7 @@ struct adsp21xx_device::op_row
 {
 	const char *pattern; // bits 23-16, '?' for either
 	op_func handler;
+	int form; // ALU/MAC forms: a compute_form, whose handlers follow bits 18-13; else -1
 	const char *name;
 };
 
@@ -334,68 +329,96 @@ constexpr bit_pattern parse_pattern(const char *s)
 } // namespace
 
 const adsp21xx_device::op_row adsp21xx_device::s_op_rows[] = {
-	{"0000 0000", &op_thunk<&adsp21xx_device::op_nop>, "NOP"},
-	{"0000 0001", &op_thunk<&adsp21xx_device::op_nop>, "I/O move (ADSP-2181)"},
-	{"0000 0010", &op_thunk<&adsp21xx_device::op_idle_flags>, "IDLE / flag out"},
-	{"0000 0011", &op_thunk<&adsp21xx_device::op_flag_in_jump>, "JUMP/CALL on FLAG_IN"},
-	{"0000 0100", &op_thunk<&adsp21xx_device::op_stack_control>, "stack control"},
-	{"0000 0101", &op_thunk<&adsp21xx_device::op_sat_mr>, "SAT MR"},
-	{"0000 0110", &op_thunk<&adsp21xx_device::op_divs>, "DIVS"},
-	{"0000 0111", &op_thunk<&adsp21xx_device::op_divq>, "DIVQ"},
-	{"0000 1000", &op_thunk<&adsp21xx_device::op_nop>, "reserved"},
-	{"0000 1001", &op_thunk<&adsp21xx_device::op_modify>, "MODIFY"},
-	{"0000 1010", &op_thunk<&adsp21xx_device::op_return>, "RTS / RTI"},
-	{"0000 1011", &op_thunk<&adsp21xx_device::op_indirect_jump>, "indirect JUMP / CALL"},
-	{"0000 1100", &op_thunk<&adsp21xx_device::op_mode_control>, "mode control"},
-	{"0000 1101", &op_thunk<&adsp21xx_device::op_register_move>, "register move"},
-	{"0000 1110", &op_thunk<&adsp21xx_device::op_shift_cond>, "conditional shift"},
-	{"0000 1111", &op_thunk<&adsp21xx_device::op_shift_immediate>, "shift immediate"},
-	{"0001 0000", &op_thunk<&adsp21xx_device::op_shift_move>, "shift with move"},
-	{"0001 0001", &op_thunk<&adsp21xx_device::op_shift_memory<true, true>>, "shift with PM"},
-	{"0001 0010", &op_thunk<&adsp21xx_device::op_shift_memory<false, false>>, "shift with DM (DAG1)"},
-	{"0001 0011", &op_thunk<&adsp21xx_device::op_shift_memory<false, true>>, "shift with DM (DAG2)"},
-	{"0001 01??", &op_thunk<&adsp21xx_device::op_do>, "DO UNTIL"},
-	{"0001 10??", &op_thunk<&adsp21xx_device::op_jump>, "JUMP"},
-	{"0001 11??", &op_thunk<&adsp21xx_device::op_call>, "CALL"},
-	{"0010 0???", &op_thunk<&adsp21xx_device::op_alu_mac_cond>, "conditional ALU/MAC"},
-	{"0010 1???", &op_thunk<&adsp21xx_device::op_alu_mac_move>, "ALU/MAC with move"},
-	{"0011 ????", &op_thunk<&adsp21xx_device::op_load_reg14>, "load register"},
-	{"0100 ????", &op_thunk<&adsp21xx_device::op_load_reg16>, "load data register"},
-	{"0101 0???", &op_thunk<&adsp21xx_device::op_alu_mac_program<false>>, "ALU/MAC with PM read"},
-	{"0101 1???", &op_thunk<&adsp21xx_device::op_alu_mac_program<true>>, "ALU/MAC with PM write"},
-	{"0110 0???", &op_thunk<&adsp21xx_device::op_alu_mac_data<false, false>>, "ALU/MAC with DM read (DAG1)"},
-	{"0110 1???", &op_thunk<&adsp21xx_device::op_alu_mac_data<true, false>>, "ALU/MAC with DM write (DAG1)"},
-	{"0111 0???", &op_thunk<&adsp21xx_device::op_alu_mac_data<false, true>>, "ALU/MAC with DM read (DAG2)"},
-	{"0111 1???", &op_thunk<&adsp21xx_device::op_alu_mac_data<true, true>>, "ALU/MAC with DM write (DAG2)"},
-	{"1000 ????", &op_thunk<&adsp21xx_device::op_read_direct>, "read DM direct"},
-	{"1001 ????", &op_thunk<&adsp21xx_device::op_write_direct>, "write DM direct"},
-	{"1010 ????", &op_thunk<&adsp21xx_device::op_write_immediate<false>>, "write immediate (DAG1)"},
-	{"1011 ????", &op_thunk<&adsp21xx_device::op_write_immediate<true>>, "write immediate (DAG2)"},
-	{"11?? ????", &op_thunk<&adsp21xx_device::op_alu_mac_two_reads>, "ALU/MAC with two reads"},
-	{nullptr, nullptr, nullptr},
+	{"0000 0000", &op_thunk<&adsp21xx_device::op_nop>, -1, "NOP"},
+	{"0000 0001", &op_thunk<&adsp21xx_device::op_nop>, -1, "I/O move (ADSP-2181)"},
+	{"0000 0010", &op_thunk<&adsp21xx_device::op_idle_flags>, -1, "IDLE / flag out"},
+	{"0000 0011", &op_thunk<&adsp21xx_device::op_flag_in_jump>, -1, "JUMP/CALL on FLAG_IN"},
+	{"0000 0100", &op_thunk<&adsp21xx_device::op_stack_control>, -1, "stack control"},
+	{"0000 0101", &op_thunk<&adsp21xx_device::op_sat_mr>, -1, "SAT MR"},
+	{"0000 0110", &op_thunk<&adsp21xx_device::op_divs>, -1, "DIVS"},
+	{"0000 0111", &op_thunk<&adsp21xx_device::op_divq>, -1, "DIVQ"},
+	{"0000 1000", &op_thunk<&adsp21xx_device::op_nop>, -1, "reserved"},
+	{"0000 1001", &op_thunk<&adsp21xx_device::op_modify>, -1, "MODIFY"},
+	{"0000 1010", &op_thunk<&adsp21xx_device::op_return>, -1, "RTS / RTI"},
+	{"0000 1011", &op_thunk<&adsp21xx_device::op_indirect_jump>, -1, "indirect JUMP / CALL"},
+	{"0000 1100", &op_thunk<&adsp21xx_device::op_mode_control>, -1, "mode control"},
+	{"0000 1101", &op_thunk<&adsp21xx_device::op_register_move>, -1, "register move"},
+	{"0000 1110", &op_thunk<&adsp21xx_device::op_shift_cond>, -1, "conditional shift"},
+	{"0000 1111", &op_thunk<&adsp21xx_device::op_shift_immediate>, -1, "shift immediate"},
+	{"0001 0000", &op_thunk<&adsp21xx_device::op_shift_move>, -1, "shift with move"},
+	{"0001 0001", &op_thunk<&adsp21xx_device::op_shift_memory<true, true>>, -1, "shift with PM"},
+	{"0001 0010", &op_thunk<&adsp21xx_device::op_shift_memory<false, false>>, -1, "shift with DM (DAG1)"},
+	{"0001 0011", &op_thunk<&adsp21xx_device::op_shift_memory<false, true>>, -1, "shift with DM (DAG2)"},
+	{"0001 01??", &op_thunk<&adsp21xx_device::op_do>, -1, "DO UNTIL"},
+	{"0001 10??", &op_thunk<&adsp21xx_device::op_jump>, -1, "JUMP"},
+	{"0001 11??", &op_thunk<&adsp21xx_device::op_call>, -1, "CALL"},
+	{"0010 0???", nullptr, FORM_COND, "conditional ALU/MAC"},
+	{"0010 1???", nullptr, FORM_MOVE, "ALU/MAC with move"},
+	{"0011 ????", &op_thunk<&adsp21xx_device::op_load_reg14>, -1, "load register"},
+	{"0100 ????", &op_thunk<&adsp21xx_device::op_load_reg16>, -1, "load data register"},
+	{"0101 0???", nullptr, FORM_PM_READ, "ALU/MAC with PM read"},
+	{"0101 1???", nullptr, FORM_PM_WRITE, "ALU/MAC with PM write"},
+	{"0110 0???", nullptr, FORM_DM1_READ, "ALU/MAC with DM read (DAG1)"},
+	{"0110 1???", nullptr, FORM_DM1_WRITE, "ALU/MAC with DM write (DAG1)"},
+	{"0111 0???", nullptr, FORM_DM2_READ, "ALU/MAC with DM read (DAG2)"},
+	{"0111 1???", nullptr, FORM_DM2_WRITE, "ALU/MAC with DM write (DAG2)"},
+	{"1000 ????", &op_thunk<&adsp21xx_device::op_read_direct>, -1, "read DM direct"},
+	{"1001 ????", &op_thunk<&adsp21xx_device::op_write_direct>, -1, "write DM direct"},
+	{"1010 ????", &op_thunk<&adsp21xx_device::op_write_immediate<false>>, -1, "write immediate (DAG1)"},
+	{"1011 ????", &op_thunk<&adsp21xx_device::op_write_immediate<true>>, -1, "write immediate (DAG2)"},
+	{"11?? ????", nullptr, FORM_TWO_READS, "ALU/MAC with two reads"},
+	{nullptr, nullptr, -1, nullptr},
 };
 
-std::array<adsp21xx_device::op_func, 256> adsp21xx_device::build_op_table()
+template <u32 Form>
+constexpr std::array<adsp21xx_device::op_func, 64> adsp21xx_device::compute_variants()
 {
-	std::array<op_func, 256> table{};
+	return []<u32... N>(std::integer_sequence<u32, N...>) {
+		return std::array<op_func, 64>{&op_thunk<&adsp21xx_device::op_compute<Form, N & 31, Form != FORM_TWO_READS && (N & 32) != 0>>...};
+	}(std::make_integer_sequence<u32, 64>{});
+}
+
+const std::array<std::array<adsp21xx_device::op_func, 64>, 9> adsp21xx_device::s_compute_forms = {
+	compute_variants<FORM_COND>(),
+	compute_variants<FORM_MOVE>(),
+	compute_variants<FORM_PM_READ>(),
+	compute_variants<FORM_PM_WRITE>(),
+	compute_variants<FORM_DM1_READ>(),
+	compute_variants<FORM_DM1_WRITE>(),
+	compute_variants<FORM_DM2_READ>(),
+	compute_variants<FORM_DM2_WRITE>(),
+	compute_variants<FORM_TWO_READS>(),
+};
+
+// Indexed by bits 23-13: the group (bits 23-16) picks the row, bits 18-13 the ALU/MAC variant.
+std::array<adsp21xx_device::op_func, 2048> adsp21xx_device::build_op_table()
+{
+	std::array<op_func, 2048> table{};
+	std::array<bool, 256> filled{};
 	for (const op_row *row = s_op_rows; row->pattern; ++row)
 	{
 		const bit_pattern p = parse_pattern(row->pattern);
 		for (u32 g = 0; g < 256; ++g)
-			if ((g & p.mask) == p.value)
+		{
+			if ((g & p.mask) != p.value)
+				continue;
+			if (filled[g])
+				throw std::logic_error(std::string("opcode group filled twice by ") + row->name);
+			filled[g] = true;
+			for (u32 low = 0; low < 8; ++low)
 			{
-				if (table[g])
-					throw std::logic_error(std::string("opcode group filled twice by ") + row->name);
-				table[g] = row->handler;
+				const u32 index = (g << 3) | low;
+				table[index] = row->form < 0 ? row->handler : s_compute_forms[size_t(row->form)][index & 63];
 			}
+		}
 	}
-	for (const op_func f : table)
+	for (const bool f : filled)
 		if (!f)
 			throw std::logic_error("opcode group left empty");
 	return table;
 }
 
-const std::array<adsp21xx_device::op_func, 256> adsp21xx_device::s_ops = adsp21xx_device::build_op_table();
+const std::array<adsp21xx_device::op_func, 2048> adsp21xx_device::s_ops = adsp21xx_device::build_op_table();
 
 std::vector<std::pair<std::string, int>> adsp21xx_device::opcode_census()
 {

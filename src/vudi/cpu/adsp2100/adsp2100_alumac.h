@@ -1,9 +1,10 @@
-// The three computation units: ALU, multiplier/accumulator and barrel shifter.
+// ALU and multiplier/accumulator bodies, one template instance per function code. Included by the
+// instruction file only, so that each instance inlines into the instruction forms that use it.
+#pragma once
+
 #include "adsp2100.h"
 
-#include <utility>
-
-namespace {
+namespace adsp21xx_alu {
 
 // Overflow of a 16-bit add or subtract: carry (borrow) into bit 15 differs from the one out of it.
 constexpr u32 overflow_flag(u32 a, u32 b, u32 r) noexcept
@@ -13,12 +14,13 @@ constexpr u32 overflow_flag(u32 a, u32 b, u32 r) noexcept
 constexpr u32 carry_flag(u32 r) noexcept { return (r & 0x10000) ? adsp21xx_device::CFLAG : 0; }
 constexpr u32 no_borrow_flag(u32 r) noexcept { return (r & 0x10000) ? 0 : adsp21xx_device::CFLAG; }
 
-} // namespace
+} // namespace adsp21xx_alu
 
 // One body per ALU function: the function code is a constant, so each instance is a straight line.
 template <u32 Fn>
-void adsp21xx_device::alu_fn(u32 xop, u32 yop, bool to_af)
+inline void adsp21xx_device::alu_fn(u32 xop, u32 yop, bool to_af)
 {
+	using namespace adsp21xx_alu;
 	const u32 x = m_alu_xregs[xop]->u;
 	const u32 y = m_alu_yregs[yop]->u;
 	const u32 ac = (m_astat & CFLAG) ? 1 : 0;
@@ -106,7 +108,7 @@ void adsp21xx_device::alu_fn(u32 xop, u32 yop, bool to_af)
 
 // MAC functions: 1-3 signed with RND, then SS, SU, US, UU for X*Y, MR+X*Y and MR-X*Y.
 template <u32 Fn>
-void adsp21xx_device::mac_fn(u32 xop, u32 yop, bool to_mf)
+inline void adsp21xx_device::mac_fn(u32 xop, u32 yop, bool to_mf)
 {
 	if constexpr (Fn != 0)
 	{
@@ -150,15 +152,17 @@ void adsp21xx_device::mac_fn(u32 xop, u32 yop, bool to_mf)
 	}
 }
 
-// Indexed by AMF (instruction bits 17-13): MAC functions 0-15, then ALU functions 0-15.
-const std::array<adsp21xx_device::compute_func, 32> adsp21xx_device::s_compute =
-	[]<u32... N>(std::integer_sequence<u32, N...>) {
-		return std::array<compute_func, 32>{
-			[](adsp21xx_device &cpu, u32 x, u32 y, bool to_f) { cpu.mac_fn<N>(x, y, to_f); }...,
-			[](adsp21xx_device &cpu, u32 x, u32 y, bool to_f) { cpu.alu_fn<N>(x, y, to_f); }...};
-	}(std::make_integer_sequence<u32, 16>{});
+// AMF (bits 17-13): bit 17 picks the ALU, bits 16-13 the function.
+template <u32 Amf, bool ToF>
+inline void adsp21xx_device::alu_mac(u32 op)
+{
+	if constexpr (Amf & 0x10)
+		alu_fn<Amf & 15>((op >> 8) & 7, (op >> 11) & 3, ToF);
+	else
+		mac_fn<Amf & 15>((op >> 8) & 7, (op >> 11) & 3, ToF);
+}
 
-void adsp21xx_device::divs(u32 xop, u32 yop)
+inline void adsp21xx_device::divs(u32 xop, u32 yop)
 {
 	const u32 x = m_alu_xregs[xop]->u;
 	const u32 y = m_alu_yregs[yop]->u;
@@ -169,7 +173,7 @@ void adsp21xx_device::divs(u32 xop, u32 yop)
 	m_core.ay0.u = u16((ay0 << 1) | aq);
 }
 
-void adsp21xx_device::divq(u32 xop)
+inline void adsp21xx_device::divq(u32 xop)
 {
 	const u32 x = m_alu_xregs[xop]->u;
 	const u32 ay0 = m_core.ay0.u;
@@ -179,106 +183,4 @@ void adsp21xx_device::divq(u32 xop)
 	m_astat = (m_astat & ~QFLAG) | (aq ? QFLAG : 0);
 	m_core.ay0.u = u16((ay0 << 1) | (aq ^ 1));
 	m_core.af.u = u16((r << 1) | (ay0 >> 15));
-}
-
-// Shifter. Every count from -128 to 127 is defined: counts of 32 or more shift everything out.
-
-namespace {
-
-constexpr u32 shl32(u32 v, s32 n) noexcept { return n >= 32 ? 0 : v << n; }
-constexpr u32 shr32(u32 v, s32 n) noexcept { return n >= 32 ? 0 : v >> n; }
-constexpr u32 sar32(u32 v, s32 n) noexcept
-{
-	const s32 sv = s32(v);
-	return u32(n >= 32 ? (sv < 0 ? -1 : 0) : sv >> n);
-}
-
-} // namespace
-
-u32 adsp21xx_device::shift_result(u32 fn, u16 v, s32 code, bool ac) noexcept
-{
-	const bool hi = !(fn & 2);
-	switch (fn >> 2)
-	{
-	case 0: // LSHIFT
-	{
-		const u32 val = hi ? u32(v) << 16 : u32(v);
-		return code > 0 ? shl32(val, code) : shr32(val, -code);
-	}
-	case 1: // ASHIFT
-	{
-		const u32 val = hi ? u32(s32(s16(v))) << 16 : u32(s32(s16(v)));
-		return code > 0 ? shl32(val, code) : sar32(val, -code);
-	}
-	default: // NORM
-		if (hi)
-		{
-			if (code > 0)
-			{
-				// AC comes in above the value as it moves right
-				const u32 val = ((u32(v) << 16) >> 1) | (ac ? 0x80000000u : 0);
-				return sar32(val, (code - 1) & 31);
-			}
-			return shl32(u32(v) << 16, -code);
-		}
-		return code > 0 ? shr32(u32(v), code) : shl32(u32(v), -code);
-	}
-}
-
-s32 adsp21xx_device::exp_count(u16 v) noexcept
-{
-	const u32 sign = (v >> 15) & 1;
-	s32 n = 0;
-	for (int b = 14; b >= 0 && ((v >> b) & 1) == sign; --b)
-		++n;
-	return -n;
-}
-
-void adsp21xx_device::shift_op(u32 fn, u32 xop, s32 code)
-{
-	const u16 v = m_shift_xregs[xop]->u;
-	switch (fn)
-	{
-	case 12: // EXP (HI)
-		m_core.se.u = u16(exp_count(v));
-		m_astat = (m_astat & ~SSFLAG) | ((v & 0x8000) ? SSFLAG : 0);
-		return;
-	case 13: // EXP (HIX)
-		if (m_astat & VFLAG)
-		{
-			m_core.se.u = 1;
-			m_astat = (m_astat & ~SSFLAG) | ((v & 0x8000) ? 0 : SSFLAG);
-		}
-		else
-		{
-			m_core.se.u = u16(exp_count(v));
-			m_astat = (m_astat & ~SSFLAG) | ((v & 0x8000) ? SSFLAG : 0);
-		}
-		return;
-	case 14: // EXP (LO): only continues a high word that was all sign bits
-		if (m_core.se.s() == -15)
-		{
-			u32 w = v;
-			if (m_astat & SSFLAG)
-				w ^= 0xFFFF;
-			s32 zeros = 0;
-			for (int b = 15; b >= 0 && !((w >> b) & 1); --b)
-				++zeros;
-			m_core.se.u = u16(-15 - zeros);
-		}
-		return;
-	case 15: // EXPADJ
-	{
-		const s32 e = exp_count(v);
-		if (e > m_core.sb.s())
-			m_core.sb.u = u16(e);
-		return;
-	}
-	default:
-	{
-		const u32 r = shift_result(fn, v, code, (m_astat & CFLAG) != 0);
-		m_core.sr.set((fn & 1) ? (m_core.sr.value() | r) : r);
-		return;
-	}
-	}
 }
