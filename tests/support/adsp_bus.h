@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 struct adsp_access
@@ -22,15 +23,17 @@ struct adsp_access
 class adsp_fixture_bus : public mem_bus
 {
 public:
+	// Without a log the bus only stores and fetches (the benchmark's form); with one it also
+	// checks every address.
 	adsp_fixture_bus(char space, u32 data_mask, std::vector<adsp_access> *log)
-		: m_space(space), m_data_mask(data_mask), m_log(log), m_mem(0x4000, 0)
+		: m_space(space), m_data_mask(data_mask), m_log(log), m_watched(log != nullptr), m_mem(m_size, 0)
 	{
 	}
 
 	u64 read(offs_t address, u64 mem_mask) override
 	{
-		if (address < m_size && !m_log && !on_read) [[likely]]
-			return m_mem[address];
+		if (!m_watched) [[likely]]
+			return m_mem[address & (m_size - 1)];
 		return read_watched(address, mem_mask);
 	}
 
@@ -39,16 +42,22 @@ public:
 		at(address) = u32(data) & m_data_mask;
 		if (m_log)
 			m_log->push_back({m_space, true, address, u32(data), mem_mask});
-		if (on_write)
-			on_write(address, u32(data));
+		if (m_on_write)
+			m_on_write(address, u32(data));
 	}
+
+	// Board-side effects of an access, run after it is logged.
+	void set_on_read(std::function<void(offs_t)> f)
+	{
+		m_on_read = std::move(f);
+		m_watched = m_log || m_on_read;
+	}
+	void set_on_write(std::function<void(offs_t, u32)> f) { m_on_write = std::move(f); }
 
 	u32 &operator[](u32 address) { return m_mem.at(address); }
 
 	// Addresses beyond 14 bits are counted and land on a scratch word.
 	int m_bad_addresses = 0;
-	std::function<void(offs_t)> on_read;
-	std::function<void(offs_t, u32)> on_write;
 
 private:
 	[[gnu::noinline]] u64 read_watched(offs_t address, u64 mem_mask)
@@ -56,8 +65,8 @@ private:
 		const u32 value = at(address);
 		if (m_log)
 			m_log->push_back({m_space, false, address, value, mem_mask});
-		if (on_read)
-			on_read(address);
+		if (m_on_read)
+			m_on_read(address);
 		return value;
 	}
 
@@ -72,6 +81,9 @@ private:
 	char m_space;
 	u32 m_data_mask;
 	std::vector<adsp_access> *m_log;
+	bool m_watched;
+	std::function<void(offs_t)> m_on_read;
+	std::function<void(offs_t, u32)> m_on_write;
 	static constexpr u32 m_size = 0x4000;
 	std::vector<u32> m_mem;
 	u32 m_scratch = 0;

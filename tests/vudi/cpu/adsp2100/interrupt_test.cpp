@@ -179,10 +179,10 @@ TEST(adsp_interrupts, raised_from_a_bus_access_waits_for_the_next_look)
 {
 	adsp_rig rig;
 	dev &cpu = rig.cpu;
-	rig.dbus.on_read = [&](offs_t a) {
+	rig.dbus.set_on_read([&](offs_t a) {
 		if (a == 0x3000)
 			cpu.set_input_line(ADSP2105_TIMER, ASSERT_LINE), cpu.set_input_line(ADSP2105_TIMER, CLEAR_LINE);
-	};
+	});
 	rig.load(0, {load(IMASK, 0x01), read_dm(R(AX0), 0x3000), nop(), nop(), nop()});
 	rig.run_cycles(4);
 	EXPECT_EQ(cpu.pc(), 4u);
