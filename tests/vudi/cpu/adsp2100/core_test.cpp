@@ -483,3 +483,26 @@ TEST(adsp_core, boot_page_counts)
 		}
 	}
 }
+
+// The classic multiply-accumulate loop: operands are fetched one instruction ahead of their use.
+TEST(adsp_core, dot_product_program)
+{
+	adsp_rig rig;
+	const s16 x[8] = {100, -200, 300, -400, 500, 32767, -32768, 7};
+	const s16 y[8] = {-3, 5, -7, 11, 13, -32768, -32768, 1};
+	s64 expect = 0;
+	for (int n = 0; n < 8; ++n)
+	{
+		rig.dbus[0x100 + n] = u16(x[n]);
+		rig.pbus[0x2000 + n] = u32(u16(y[n])) << 8;
+		expect += s64(x[n]) * y[n];
+	}
+	const compute prefetch = mac(MAC_NOP, MX_MX0, MY_MY0), accumulate = mac(MAC_ADD_SS, MX_MX0, MY_MY0);
+	rig.load(0, {mode(dev::MSTAT_INTEGER), load(I(0), 0x100), load(M(0), 1), load(I(4), 0x2000), load(M(4), 1),
+		load16(MR0, 0), load16(MR1, 0), op_two_reads(prefetch, 2, 0, 0, 2, 0, 0), load(CNTR, 7), do_until(10, CE),
+		op_two_reads(accumulate, 2, 0, 0, 2, 0, 0), op(accumulate), jump(12)});
+	rig.run_cycles(30);
+	EXPECT_EQ(rig.cpu.pc(), 12u);
+	EXPECT_EQ(s64(rig.cpu.core().mr.value() << 16) >> 16, expect);
+	EXPECT_EQ(rig.cpu.read_reg(1, 0), 0x108u);
+}
