@@ -4,6 +4,8 @@
 #include "emu/emu.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -77,18 +79,37 @@ public:
 		constexpr s16 s() const noexcept { return s16(u); }
 	};
 
-	// MR as its three visible registers; arithmetic is done on 64 bits, of which bits 0-47 are kept.
+	// MR: one 64-bit accumulator whose bits 0-15, 16-31 and 32-47 are the registers MR0-MR2.
+	// Bits 48-63 ride along in arithmetic; nothing reads them.
 	struct adsp_mac
 	{
-		adsp_reg16 mr0, mr1, mr2;
-		constexpr u64 value() const noexcept { return u64(mr0.u) | (u64(mr1.u) << 16) | (u64(mr2.u) << 32); }
-		constexpr void set(u64 v) noexcept
+		adsp_reg16 mr0, mr1, mr2, mr3;
+		u64 value() const noexcept
 		{
-			mr0.u = u16(v);
-			mr1.u = u16(v >> 16);
-			mr2.u = u16(v >> 32);
+			if constexpr (std::endian::native == std::endian::little)
+			{
+				u64 v;
+				std::memcpy(&v, this, sizeof(v));
+				return v;
+			}
+			else
+				return u64(mr0.u) | (u64(mr1.u) << 16) | (u64(mr2.u) << 32) | (u64(mr3.u) << 48);
 		}
+		void set(u64 v) noexcept
+		{
+			if constexpr (std::endian::native == std::endian::little)
+				std::memcpy(static_cast<void *>(this), &v, sizeof(v));
+			else
+			{
+				mr0.u = u16(v);
+				mr1.u = u16(v >> 16);
+				mr2.u = u16(v >> 32);
+				mr3.u = u16(v >> 48);
+			}
+		}
+		u64 visible() const noexcept { return value() & 0xFFFF'FFFF'FFFFull; } // MR2:MR1:MR0
 	};
+	static_assert(sizeof(adsp_mac) == 8);
 
 	struct adsp_shift
 	{

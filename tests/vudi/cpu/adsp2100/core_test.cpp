@@ -503,6 +503,6 @@ TEST(adsp_core, dot_product_program)
 		op_two_reads(accumulate, 2, 0, 0, 2, 0, 0), op(accumulate), jump(12)});
 	rig.run_cycles(30);
 	EXPECT_EQ(rig.cpu.pc(), 12u);
-	EXPECT_EQ(s64(rig.cpu.core().mr.value() << 16) >> 16, expect);
+	EXPECT_EQ(s64(rig.cpu.core().mr.visible() << 16) >> 16, expect);
 	EXPECT_EQ(rig.cpu.read_reg(1, 0), 0x108u);
 }

@@ -65,7 +65,7 @@ TEST_F(adsp_mac, function_table)
 	{
 		SCOPED_TRACE(k.name);
 		run_mac(k.fn, k.x, k.y, k.mr_in, k.mstat, 0);
-		EXPECT_EQ(c().mr.value(), k.mr);
+		EXPECT_EQ(c().mr.visible(), k.mr);
 		EXPECT_EQ((cpu.astat() & MVF) != 0, k.mv);
 
 		// MV is recomputed, not only set
@@ -79,7 +79,7 @@ TEST_F(adsp_mac, mf_result_leaves_mr_and_mv)
 {
 	run_mac(MAC_ADD_SS, 0x0002, 0x0003, 0x0000'1234'0000, INT, MVF, true);
 	EXPECT_EQ(c().mf.u, 0x1234);
-	EXPECT_EQ(c().mr.value(), 0x0000'1234'0000u);
+	EXPECT_EQ(c().mr.visible(), 0x0000'1234'0000u);
 	EXPECT_EQ(cpu.astat(), MVF);
 	run_mac(MAC_ADD_SS, 0x7FFF, 0x7FFF, 0x0000'4000'0000, 0, 0, true);
 	EXPECT_EQ(c().mf.u, 0xBFFE);
@@ -89,7 +89,7 @@ TEST_F(adsp_mac, mf_result_leaves_mr_and_mv)
 TEST_F(adsp_mac, function_zero_does_nothing)
 {
 	run_mac(MAC_NOP, 0x0002, 0x0003, 0x0000'1234'5678, INT, MVF);
-	EXPECT_EQ(c().mr.value(), 0x0000'1234'5678u);
+	EXPECT_EQ(c().mr.visible(), 0x0000'1234'5678u);
 	EXPECT_EQ(cpu.astat(), MVF);
 }
 
@@ -110,7 +110,7 @@ TEST_F(adsp_mac, sat_mr)
 		c().mr.set(k.mr_in);
 		set_astat(k.astat);
 		exec(sat_mr());
-		EXPECT_EQ(c().mr.value(), k.mr);
+		EXPECT_EQ(c().mr.visible(), k.mr);
 		EXPECT_EQ(cpu.astat(), k.astat);
 	}
 }

@@ -113,7 +113,7 @@ TEST_F(adsp_multifunction, program_write_before_the_operation)
 TEST_F(adsp_multifunction, data_read_after_the_operation)
 {
 	run(op_dm_read(mac(MAC_XY_SS, MX_MX0, MY_MY0), MX0, 0, 1)); // MR = MX0 * MY0 (SS), MX0 = DM(I0, M1)
-	EXPECT_EQ(c().mr.value(), 24u); // fractional: 3 * 4 * 2
+	EXPECT_EQ(c().mr.visible(), 24u); // fractional: 3 * 4 * 2
 	EXPECT_EQ(c().mx0.u, 0x1111);
 	EXPECT_EQ(i(0), 0x102u);
 	EXPECT_EQ(rig.data_log(), (std::vector<adsp_access>{dm_read(0x100, 0x1111)}));
@@ -153,7 +153,7 @@ TEST_F(adsp_multifunction, two_reads_data_then_program)
 	rig.dbus[0x200] = 0x0002;
 	rig.pbus[0x2100] = 0x000500;
 	run(op_two_reads(mac(MAC_XY_SS, MX_MX0, MY_MY0), 2, 1, 1, 2, 5, 5));
-	EXPECT_EQ(c().mr.value(), 24u);
+	EXPECT_EQ(c().mr.visible(), 24u);
 	EXPECT_EQ(c().mx0.u, 0x0002);
 	EXPECT_EQ(c().my0.u, 0x0005);
 	EXPECT_EQ(rig.data_log(), (std::vector<adsp_access>{dm_read(0x200, 2), pm_read(0x2100, 0x000500)}));
