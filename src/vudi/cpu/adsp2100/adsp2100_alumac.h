@@ -146,8 +146,9 @@ inline void adsp21xx_device::mac_fn(u32 xop, u32 yop, bool to_mf)
 		else
 		{
 			m_core.mr.set(result);
-			const u32 top = u32(result >> 31) & 0x1FF;
-			m_astat = (m_astat & ~MVFLAG) | ((top == 0 || top == 0x1FF) ? 0 : MVFLAG);
+			// bits 39-31 all equal: adding one leaves 0 or 1 in the nine bits
+			const u32 top = (u32(result >> 31) + 1) & 0x1FF;
+			m_astat = (m_astat & ~MVFLAG) | (top > 1 ? MVFLAG : 0);
 		}
 	}
 }
