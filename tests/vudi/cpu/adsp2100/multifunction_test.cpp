@@ -157,6 +157,15 @@ TEST_F(adsp_multifunction, two_reads_data_then_program)
 	EXPECT_EQ(c().mx0.u, 0x0002);
 	EXPECT_EQ(c().my0.u, 0x0005);
 	EXPECT_EQ(rig.data_log(), (std::vector<adsp_access>{dm_read(0x200, 2), pm_read(0x2100, 0x000500)}));
+
+	// destination MX1 sets bit 18: still MR, not MF
+	c().mr.set(0);
+	c().mf.u = 0x5A5A;
+	rig.dbus[0x101] = 0x7777;
+	run(op_two_reads(mac(MAC_XY_SS, MX_MX0, MY_MY0), 3, 0, 0, 3, 4, 4));
+	EXPECT_EQ(c().mr.visible(), 20u);
+	EXPECT_EQ(c().mf.u, 0x5A5A);
+	EXPECT_EQ(c().mx1.u, 0x7777);
 }
 
 TEST_F(adsp_multifunction, shift_with_memory)
