@@ -204,3 +204,57 @@ TEST_F(adsp_multifunction, immediate_and_direct_memory)
 	EXPECT_EQ(i(1), 0x202u);
 	EXPECT_EQ(i(5), 0x2103u);
 }
+
+// Every ALU/MAC form, for every function and result choice, computes what the conditional form does.
+TEST_F(adsp_multifunction, every_form_dispatches_every_function)
+{
+	struct form
+	{
+		const char *name;
+		u32 (*encode)(compute k, bool to_f);
+		bool has_to_f;
+	};
+	const form forms[] = {
+		{"move", [](compute k, bool f) { return op_move(k, SI, SE, f); }, true},
+		{"PM read", [](compute k, bool f) { return op_pm_read(k, SI, 4, 4, f); }, true},
+		{"PM write", [](compute k, bool f) { return op_pm_write(k, SI, 4, 4, f); }, true},
+		{"DM1 read", [](compute k, bool f) { return op_dm_read(k, SI, 0, 0, f); }, true},
+		{"DM1 write", [](compute k, bool f) { return op_dm_write(k, SI, 1, 1, f); }, true},
+		{"DM2 read", [](compute k, bool f) { return op_dm_read(k, SI, 5, 5, f); }, true},
+		{"DM2 write", [](compute k, bool f) { return op_dm_write(k, SI, 4, 4, f); }, true},
+		{"two reads", [](compute k, bool) { return op_two_reads(k, 1, 0, 0, 1, 4, 4); }, false},
+	};
+	struct result
+	{
+		u16 ar, af, mf;
+		u64 mr;
+		u32 astat;
+		bool operator==(const result &) const = default;
+	};
+	auto run_one = [&](u32 word) {
+		c().ax0.u = 0x7FF0;
+		c().ay0.u = 0x0123;
+		c().mx0.u = 0x8001;
+		c().my0.u = 0x7FFF;
+		c().ar.u = 0x1111;
+		c().af.u = 0x2222;
+		c().mf.u = 0x3333;
+		c().mr.set(0x0000'4000'1234);
+		set_astat(0x08);
+		exec(word);
+		return result{c().ar.u, c().af.u, c().mf.u, c().mr.visible(), cpu.astat()};
+	};
+	for (u32 amf = 0; amf < 32; ++amf)
+		for (int to_f = 0; to_f < 2; ++to_f)
+		{
+			const compute k = (amf & 16) ? alu(alu_fn(amf & 15), X_AX0, Y_AY0) : mac(mac_fn(amf & 15), MX_MX0, MY_MY0);
+			const result expect = run_one(op(k, ALWAYS, to_f));
+			for (const form &f : forms)
+			{
+				if (to_f && !f.has_to_f)
+					continue;
+				SCOPED_TRACE(testing::Message() << f.name << " AMF " << amf << " to_f " << to_f);
+				EXPECT_EQ(run_one(f.encode(k, to_f)), expect);
+			}
+		}
+}
