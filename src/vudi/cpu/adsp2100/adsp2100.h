@@ -209,7 +209,6 @@ protected:
 	void loop_stack_push(u32 entry);
 	void loop_stack_pop();
 	void write_ifc(u32 value);
-	void loop_end();
 	bool slow_condition();
 	bool condition(u32 c)
 	{
@@ -221,8 +220,14 @@ protected:
 	{
 		if (m_pc != m_loop)
 			m_pc = (m_pc + 1) & 0x3FFF;
+		else if (condition(m_loop_condition))
+			m_pc = pc_stack_top(); // back to the first instruction, which stays on the stack
 		else
-			loop_end();
+		{
+			loop_stack_pop();
+			pc_stack_pop();
+			m_pc = (m_pc + 1) & 0x3FFF;
+		}
 	}
 
 	// group 0 registers, fast paths of the multifunction forms

@@ -1,4 +1,4 @@
-// Register groups, status registers, the four stacks and DO-loop termination.
+// Register groups, status registers, the four stacks and the counting condition CE.
 #include "adsp2100.h"
 
 #include <utility>
@@ -248,16 +248,4 @@ bool adsp21xx_device::slow_condition()
 		return true;
 	cntr_stack_pop();
 	return false;
-}
-
-void adsp21xx_device::loop_end()
-{
-	if (condition(m_loop_condition))
-		m_pc = pc_stack_top();
-	else
-	{
-		loop_stack_pop();
-		pc_stack_pop();
-		m_pc = (m_pc + 1) & 0x3FFF;
-	}
 }
