@@ -100,6 +100,25 @@ TEST(adsp_core, register_write_rules)
 	EXPECT_EQ(cpu.mstat(), 0x7Fu);
 }
 
+TEST(adsp_core, status_group_reads)
+{
+	adsp_rig rig;
+	dev &cpu = rig.cpu;
+	cpu.m_sport_rx_cb.bind().set([](offs_t port, u32) { return 0x100u + port; });
+	rig.load(0, {load(SB, -3), load(ICNTL, 0x3F), load(PX, 0x1A5), load(TOPPCSTACK, 0x77), move(R(AX0), SB), move(R(AX1), RX0),
+		move(R(AY0), RX1), move(R(AY1), TX1), move(R(MX0), TOPPCSTACK), move(R(MX1), ICNTL), move(R(MY0), PX), move(R(MY1), IFC)});
+	rig.run_cycles(12);
+	EXPECT_EQ(cpu.core().ax0.u, 0xFFFD);
+	EXPECT_EQ(cpu.core().ax1.u, 0x100);
+	EXPECT_EQ(cpu.core().ay0.u, 0x101);
+	EXPECT_EQ(cpu.core().ay1.u, 0); // write-only registers read 0
+	EXPECT_EQ(cpu.core().mx0.u, 0x77); // and the stack was popped
+	EXPECT_EQ(cpu.pc_stack_depth(), 0);
+	EXPECT_EQ(cpu.core().mx1.u, 0x1F);
+	EXPECT_EQ(cpu.core().my0.u, 0xA5);
+	EXPECT_EQ(cpu.core().my1.u, 0);
+}
+
 TEST(adsp_core, bank_swap_round_trip)
 {
 	adsp_rig rig;
