@@ -42,15 +42,6 @@ std::string vformat(const char *format, ...)
 	return result;
 }
 
-std::string vformat_unchecked(const char *format, ...)
-{
-	va_list args;
-	va_start(args, format);
-	std::string result = vformat_list(format, args);
-	va_end(args);
-	return result;
-}
-
 } // namespace emu::detail
 
 void emu_log_line(std::string_view text)

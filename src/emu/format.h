@@ -13,12 +13,9 @@ extern int g_emu_log_enabled;
 
 namespace emu::detail {
 
-// Formats with the runtime's vsnprintf; texts of any length come back whole.
-std::string vformat(const char *format, ...)
-#if defined(__GNUC__)
-	__attribute__((format(printf, 1, 2)))
-#endif
-	;
+// Formats with the runtime's vsnprintf; texts of any length come back whole. Formats arrive
+// through string_format as plain pointers, so no compile-time format check applies here.
+std::string vformat(const char *format, ...);
 
 inline const char *fmt_arg(const std::string &s) noexcept { return s.c_str(); }
 template <typename T>
@@ -27,15 +24,12 @@ constexpr T fmt_arg(T value) noexcept
 	return value;
 }
 
-// Untyped pass-through so string_format can forward any argument list.
-std::string vformat_unchecked(const char *format, ...);
-
 } // namespace emu::detail
 
 template <typename... Args>
 std::string string_format(const char *format, const Args &...args)
 {
-	return emu::detail::vformat_unchecked(format, emu::detail::fmt_arg(args)...);
+	return emu::detail::vformat(format, emu::detail::fmt_arg(args)...);
 }
 
 // Writes the text and, when it does not already end in one, a newline to standard error.
