@@ -1,0 +1,33 @@
+// The DCS board running its test program's steady output: autobuffered square wave refilled from
+// ROM in the IRQ1 handler, a 10 kHz interval timer, and the mixer taking each frame.
+#include "support/dcs_program.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void dcs_steady_output(benchmark::State &state)
+{
+	running_machine machine;
+	audio_mixer mixer;
+	mixer.init(machine, 48000);
+	dcs_audio dcs(machine, dcs_audio::k2);
+	dcs.start(dcs_program::sound_program_rom(), mixer);
+	dcs.reset_w(0);
+	dcs.reset_w(1);
+
+	std::vector<float> out;
+	const attotime frame = attotime::from_hz(60);
+	for (auto _ : state)
+	{
+		machine.run_until(machine.m_basetime + frame);
+		out.clear();
+		mixer.render(out);
+		benchmark::DoNotOptimize(out.data());
+	}
+	state.counters["realtime"] = benchmark::Counter(machine.m_basetime.as_double(), benchmark::Counter::kIsRate);
+	state.counters["autobuffer_periods"] = double(dcs.m_dbg_irq);
+}
+BENCHMARK(dcs_steady_output)->Unit(benchmark::kMillisecond);
+
+} // namespace
