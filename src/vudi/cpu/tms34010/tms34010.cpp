@@ -2,6 +2,7 @@
 #include "vudi/cpu/tms34010/tms34010.h"
 
 #include "emu/machine.h"
+#include "vudi/cpu/tms34010/34010dsm.h"
 
 namespace {
 
@@ -250,4 +251,10 @@ void tms340x0_device::internal_interrupt_callback(s32 param)
 {
 	m_IOregs[REG_INTPEND] |= u16(param);
 	abort_timeslice();
+}
+
+// The caller owns the result; nothing in the emulation asks for one.
+util::disasm_interface *tms34010_device::create_disassembler()
+{
+	return new tms34010_disassembler(false);
 }

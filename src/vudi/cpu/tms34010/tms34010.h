@@ -419,7 +419,7 @@ public:
 protected:
 	u64 execute_clocks_to_cycles(u64 clocks) const noexcept override { return (clocks + 7) >> 3; }
 	u64 execute_cycles_to_clocks(u64 cycles) const noexcept override { return cycles << 3; }
-	util::disasm_interface *create_disassembler() override { return nullptr; }
+	util::disasm_interface *create_disassembler() override;
 
 	u32 TMS34010_RDMEM_WORD(offs_t a) final { return m_program.read_word(a); }
 	u32 TMS34010_RDMEM_DWORD(offs_t a) final

@@ -1,7 +1,11 @@
 // What the boards rely on: the processor as the machines build, wire and run it.
 #include "support/tms34010_rig.h"
+#include "vudi/cpu/tms34010/34010dsm.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
 
 namespace {
 
@@ -132,6 +136,33 @@ TEST(tms34010_contract, diagnostics_are_device_log_lines)
 		g_emu_log_enabled = 0;
 		EXPECT_EQ(text, c.line);
 	}
+}
+
+TEST(tms34010_contract, disassembler_is_in_tms34010_mode)
+{
+	tms34010_rig rig;
+	cpu_device &cpu = rig.cpu;
+	const std::unique_ptr<util::disasm_interface> dasm(cpu.create_disassembler());
+	ASSERT_TRUE(dasm);
+	tms34010_disassembler tms34010(false), tms34020(true);
+
+	util::disasm_interface::data_buffer opcodes, none;
+	u16 word = 0;
+	opcodes.reader = [&](offs_t, int) -> u64 { return word; };
+	auto text = [&](util::disasm_interface &d) {
+		std::ostringstream out;
+		d.disassemble(out, 0, opcodes, none);
+		return out.str();
+	};
+	int differing = 0;
+	for (u32 w = 0; w < 0x10000; w += 0x10)
+	{
+		word = u16(w);
+		const std::string got = text(*dasm);
+		EXPECT_EQ(got, text(tms34010)) << std::hex << w;
+		differing += got != text(tms34020);
+	}
+	EXPECT_GT(differing, 0);
 }
 
 } // namespace
