@@ -1,65 +1,21 @@
 // The documented instructions, one table per addressing mode: bytes and registers before, then
 // registers and flags after, the cycle count and every bus address in order.
-#include "support/m6809_bus.h"
+#include "support/m6809_cases.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <utility>
 
 namespace {
 
-constexpr u16 ORG = 0x1000;
-constexpr u8 C = 0x01, V = 0x02, Z = 0x04, N = 0x08, I = 0x10, H = 0x20, F = 0x40, E = 0x80;
+constexpr u16 ORG = M6809_CASE_ORG;
+using namespace m6809_flags;
 
-using regs_edit = std::function<void(m6809_regs &)>;
-
-struct row
-{
-	const char *name;
-	std::vector<u8> bytes;
-	regs_edit before;                      // applied to the base registers
-	std::vector<std::pair<u16, u8>> memory; // loaded before
-	u16 next_pc;
-	regs_edit after;                       // applied to the registers before, PC set to next_pc
-	u64 cycles;
-	std::vector<u16> bus;                  // every address in order
-	std::vector<std::pair<u16, u8>> written = {};
-};
-
-const regs_edit same = [](m6809_regs &) {};
-
-m6809_regs base_regs()
-{
-	return {ORG, 0x0000, 0x4000, 0x5000, 0x6000, 0x7000, 0x20, 0x00};
-}
+using row = m6809_case;
+const m6809_regs_edit same = m6809_same;
 
 void run_table(const std::vector<row> &rows)
 {
-	for (const row &r : rows)
-	{
-		SCOPED_TRACE(r.name);
-		m6809_rig rig;
-		rig.bus.load(ORG, r.bytes);
-		for (auto [a, v] : r.memory)
-			rig.bus.mem[a] = v;
-		rig.boot(ORG);
-		m6809_regs before = base_regs();
-		r.before(before);
-		rig.cpu.set_regs(before);
-		const u64 cycles = rig.step_instruction();
-		m6809_regs expected = before;
-		expected.pc = r.next_pc;
-		r.after(expected);
-		EXPECT_EQ(rig.after(), expected);
-		EXPECT_EQ(cycles, r.cycles);
-		std::vector<u16> bus;
-		for (const auto &a : rig.instruction_trace())
-			bus.push_back(a.address);
-		EXPECT_EQ(bus, r.bus);
-		for (auto [a, v] : r.written)
-			EXPECT_EQ(rig.bus.mem[a], v) << "at " << std::hex << a;
-	}
+	m6809_run_cases(rows);
 }
 
 TEST(m6809_documented, immediate)
