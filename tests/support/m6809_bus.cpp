@@ -105,14 +105,15 @@ void m6809_run_sliced(cpu_device &cpu, u64 end, u64 budget, const std::vector<m6
 	}
 }
 
-m6809_rig::m6809_rig()
+m6809_rig::m6809_rig(bool count_starts)
 {
 	bus.cpu = &cpu;
 	cpu.set_bus(AS_PROGRAM, &bus);
-	cpu.m_lic_func.m_f = [this](int state) {
-		if (state)
-			starts.push_back(cpu.total_cycles());
-	};
+	if (count_starts)
+		cpu.m_lic_func.m_f = [this](int state) {
+			if (state)
+				starts.push_back(cpu.total_cycles());
+		};
 }
 
 void m6809_rig::boot(u16 pc)

@@ -102,7 +102,8 @@ struct m6809_rig
 	m6809_probe cpu;
 	std::vector<u64> starts; // cycle count at each opcode fetch of an instruction start (LIC)
 
-	m6809_rig();
+	// Binding the LIC output (to count instruction starts) takes the core's hooked start path.
+	explicit m6809_rig(bool count_starts = true);
 	// Reset vector -> pc, start, reset, run the 4-cycle reset sequence, clear the trace.
 	void boot(u16 pc);
 	// Runs one instruction (or interrupt entry plus nothing) and returns its cycles: from the

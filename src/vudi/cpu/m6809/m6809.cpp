@@ -90,6 +90,7 @@ void m6809_base_device::device_start()
 	m_free_run = false;
 	m_state = 0;
 	m_icount = 0;
+	update_start_path();
 	set_icountptr(m_icount);
 }
 
@@ -99,6 +100,7 @@ void m6809_base_device::device_reset()
 	m_nmi_asserted = false;
 	m_lds_encountered = false;
 	m_free_run = false;
+	update_start_path();
 	m_dp = 0;
 	m_ea.w = VECTOR_RESET_FFFE;
 	m_addressing_mode = ADDRESSING_MODE_EA;

@@ -154,6 +154,12 @@ protected:
 private:
 	// the state machine (m6809_execute.cpp)
 	void execute_one();
+	struct dispatch_entry;
+	using dispatch_page = std::array<dispatch_entry, 256>;
+	static dispatch_page build_dispatch(int page);
+	static constexpr u16 fused_point(m6809_mode mode, m6809_op op);
+	static const dispatch_page s_dispatch[3];
+	void update_start_path() noexcept { m_slow_start = m_lic_bound || m_free_run; }
 
 	// Resume points that are not the start of an operation: continuations after shared sequences
 	// and the two waits. Points inside sequences are numbered by the state machine itself.
@@ -170,7 +176,10 @@ private:
 		RESUME_SWI_PUSHED,
 		RESUME_CWAI_WAIT,
 		RESUME_SYNC_WAIT,
-		RESUME_FIRST_ANONYMOUS = 0x100,
+		RESUME_MODE_INDEXED,
+		RESUME_FUSED = 0x100,            // address phase and operation in one: 4 modes x operations
+		RESUME_FIRST_ANONYMOUS = 0x1000, // numbered by the state machine
+
 	};
 
 	// bus cycles: each takes one cycle, then makes its access
@@ -250,6 +259,7 @@ private:
 	u8 *m_reg8_of[M6809_DP - M6809_NONE + 1] = {};
 	PAIR16 *m_reg16_of[M6809_DP - M6809_NONE + 1] = {};
 	PAIR16 *m_ireg_of[4] = {};
+	bool m_slow_start = false; // instruction starts call the LIC output or run free
 	bool m_lic_bound = false;
 	bool m_syncack_bound = false;
 	bool m_vector_bound = false;

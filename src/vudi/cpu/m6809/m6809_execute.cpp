@@ -9,13 +9,84 @@
 #include "m6809.h"
 #include "m6809_alu.hxx"
 
+// Operations that also exist fused behind the direct and extended address phases (and, for the
+// first two lists, behind the immediate ones).
+#define M6809_READ8_OPS(X) X(SUB8) X(CMP8) X(SBC8) X(AND8) X(BIT8) X(LD8) X(EOR8) X(ADC8) X(OR8) X(ADD8)
+#define M6809_WORD_OPS(X) X(SUB16) X(ADD16) X(CMP16) X(ADD16_TEST) X(LD16)
+#define M6809_MEMORY_OPS(X) \
+	X(ST8) X(ST16) X(NEG) X(NEG_OR_COM) X(COM) X(LSR) X(ROR) X(ASR) X(ASL) X(ROL) X(DEC) X(DEC_C) X(INC) X(CLR) \
+	X(TST) X(JMP) X(JSR)
+
 namespace {
 
-const m6809_page &k_page0 = m6809_opcodes(0);
-const m6809_page &k_page1 = m6809_opcodes(1);
-const m6809_page &k_page2 = m6809_opcodes(2);
+constexpr u16 fused_slot(m6809_mode mode)
+{
+	switch (mode)
+	{
+	case m6809_mode::DIRECT: return 0;
+	case m6809_mode::EXTENDED: return 1;
+	case m6809_mode::IMMEDIATE8: return 2;
+	default: return 3;
+	}
+}
+
+constexpr bool fused(m6809_mode mode, m6809_op op)
+{
+#define M6809_IS(name) op == m6809_op::name ||
+	switch (mode)
+	{
+	case m6809_mode::DIRECT:
+	case m6809_mode::EXTENDED: return M6809_READ8_OPS(M6809_IS) M6809_WORD_OPS(M6809_IS) M6809_MEMORY_OPS(M6809_IS) false;
+	case m6809_mode::IMMEDIATE8: return M6809_READ8_OPS(M6809_IS) false;
+	case m6809_mode::IMMEDIATE16: return M6809_WORD_OPS(M6809_IS) false;
+	default: return false;
+	}
+#undef M6809_IS
+}
 
 } // namespace
+
+// What an opcode byte starts: the resume stack to run (address phase on top, operation below),
+// the operand mode and the register.
+struct m6809_base_device::dispatch_entry
+{
+	u32 state;
+	u8 addressing_mode;
+	s8 reg;
+};
+
+constexpr u16 m6809_base_device::fused_point(m6809_mode mode, m6809_op op)
+{
+	return u16(RESUME_FUSED + fused_slot(mode) * u16(m6809_op::COUNT) + u16(op));
+}
+
+m6809_base_device::dispatch_page m6809_base_device::build_dispatch(int page)
+{
+	dispatch_page out{};
+	for (int i = 0; i < 256; i++)
+	{
+		const m6809_opcode &e = m6809_opcodes(page)[i];
+		dispatch_entry &d = out[i];
+		d.reg = e.reg;
+		d.addressing_mode = ADDRESSING_MODE_EA;
+		if (fused(e.mode, e.op))
+			d.state = fused_point(e.mode, e.op);
+		else if (e.mode == m6809_mode::INDEXED)
+			d.state = u32(e.op) << 16 | RESUME_MODE_INDEXED;
+		else if (e.mode == m6809_mode::INHERENT || e.mode == m6809_mode::RELATIVE8 || e.mode == m6809_mode::RELATIVE16)
+			d.state = u32(e.op);
+		else if (e.mode == m6809_mode::ACCUMULATOR)
+		{
+			d.state = u32(e.op);
+			d.addressing_mode = e.reg == M6809_A ? ADDRESSING_MODE_REGISTER_A : ADDRESSING_MODE_REGISTER_B;
+		}
+		else
+			fatalerror("m6809: no address phase for opcode %02x on page %d", i, page);
+	}
+	return out;
+}
+
+const m6809_base_device::dispatch_page m6809_base_device::s_dispatch[3] = {build_dispatch(0), build_dispatch(1), build_dispatch(2)};
 
 #define M6809_STEP_AT(point, ...) \
 	__VA_ARGS__; \
@@ -48,36 +119,15 @@ const m6809_page &k_page2 = m6809_opcodes(2);
 		goto sequence; \
 	} while (0)
 
-// Selects the operand registers, stacks the operation and runs the address phase of the opcode
-// in m_opcode.
+// Selects the operand registers and stacks the address phase and operation of the opcode in
+// m_opcode.
 #define DISPATCH(page) \
 	{ \
-		const m6809_opcode &entry = (page)[m_opcode]; \
+		const dispatch_entry &entry = s_dispatch[page][m_opcode]; \
 		select_registers(entry.reg); \
-		m_state = u32(entry.op); \
-		switch (entry.mode) \
-		{ \
-		case m6809_mode::IMMEDIATE8: \
-			m_addressing_mode = ADDRESSING_MODE_EA; \
-			m_ea.w = m_pc.w++; \
-			goto resume; \
-		case m6809_mode::IMMEDIATE16: \
-			m_addressing_mode = ADDRESSING_MODE_EA; \
-			m_ea.w = m_pc.w; \
-			m_pc.w += 2; \
-			goto resume; \
-		case m6809_mode::DIRECT: \
-			goto mode_direct; \
-		case m6809_mode::EXTENDED: \
-			goto mode_extended; \
-		case m6809_mode::INDEXED: \
-			goto mode_indexed; \
-		case m6809_mode::ACCUMULATOR: \
-			m_addressing_mode = entry.reg == M6809_A ? ADDRESSING_MODE_REGISTER_A : ADDRESSING_MODE_REGISTER_B; \
-			goto resume; \
-		default: \
-			goto resume; \
-		} \
+		m_addressing_mode = entry.addressing_mode; \
+		m_state = entry.state; \
+		goto resume; \
 	}
 
 void m6809_base_device::execute_one()
@@ -100,22 +150,29 @@ resume:
 		}
 		m_ppc = m_pc;
 		debugger_instruction_hook(m_pc.w);
+		if (m_slow_start) [[unlikely]]
+			goto hooked_start;
+		STEP(m_opcode = read_opcode(m_pc.w++))
+		DISPATCH(0)
+
+	// The same with the LIC output bound or in free run.
+	hooked_start:
 		if (m_lic_bound)
 			m_lic_func(1);
 		STEP(m_opcode = read_opcode(m_pc.w++))
 		if (m_lic_bound)
 			m_lic_func(0);
-		if (m_free_run) [[unlikely]]
+		if (m_free_run)
 			END_INSTRUCTION();
-		DISPATCH(k_page0)
+		DISPATCH(0)
 
 	OP(PAGE1):
 		STEP(m_opcode = read_opcode(m_pc.w++))
-		DISPATCH(k_page1)
+		DISPATCH(1)
 
 	OP(PAGE2):
 		STEP(m_opcode = read_opcode(m_pc.w++))
-		DISPATCH(k_page2)
+		DISPATCH(2)
 
 	// A prefixed byte the page leaves open costs its fetch; the next byte runs as a page-0 opcode
 	// with no interrupt check in between.
@@ -123,22 +180,7 @@ resume:
 		if (m_lic_bound)
 			m_lic_func(1);
 		STEP(m_opcode = read_opcode(m_pc.w++))
-		DISPATCH(k_page0)
-
-	// ---- address phases ----
-	mode_direct:
-		m_addressing_mode = ADDRESSING_MODE_EA;
-		STEP(m_ea.b.l = read_opcode_arg(m_pc.w++))
-		m_ea.b.h = m_dp;
-		STEP(dummy_vma())
-		goto resume;
-
-	mode_extended:
-		m_addressing_mode = ADDRESSING_MODE_EA;
-		STEP(m_ea.b.h = read_opcode_arg(m_pc.w++))
-		STEP(m_ea.b.l = read_opcode_arg(m_pc.w++))
-		STEP(dummy_vma())
-		goto resume;
+		DISPATCH(0)
 
 #include "m6809_indexed.hxx"
 #include "m6809_ops_data.hxx"

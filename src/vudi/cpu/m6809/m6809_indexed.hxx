@@ -1,8 +1,7 @@
 // Indexed addressing, a fragment of the state machine in m6809_execute.cpp. The postbyte stays in
 // m_opcode; bits 6-5 pick the register (ireg), bit 4 asks for an indirect pointer.
 
-	mode_indexed:
-		m_addressing_mode = ADDRESSING_MODE_EA;
+	case RESUME_MODE_INDEXED:
 		STEP(m_opcode = read_opcode_arg(m_pc.w++))
 		if (!(m_opcode & 0x80))
 		{

@@ -1,70 +1,176 @@
-// Loads, stores, arithmetic and read-modify-write: a fragment of the state machine in
-// m6809_execute.cpp. The operand is at m_ea (immediate forms point it at the bytes after the
-// opcode); m_reg8 or m_reg16 is the register the opcode names.
+// Loads, stores, arithmetic, read-modify-write, JMP and JSR: a fragment of the state machine in
+// m6809_execute.cpp. Each operation is a body that starts with the operand at m_ea (immediate
+// forms point it at the bytes after the opcode) and m_reg8 or m_reg16 naming the register. A body
+// runs after the shared indexed address phase, on A or B, or fused behind the direct, extended
+// and immediate address phases so that those forms dispatch only once.
 
 #define M6809_NZVC (CC_N | CC_Z | CC_V | CC_C)
 
 // 8-bit reads: R(EA)
-#define M6809_ALU8(name, ...) \
-	OP(name): \
+#define M6809_ALU8(...) \
+	STEP(m_temp.b.l = read_memory(m_ea.w)) \
+	{ \
+		const u32 a = *m_reg8, m = m_temp.b.l; \
+		__VA_ARGS__; \
+	} \
+	END_INSTRUCTION();
+
+#define M6809_BODY_SUB8 M6809_ALU8(*m_reg8 = set_flags<u8>(M6809_NZVC, a, m, a - m))
+#define M6809_BODY_CMP8 M6809_ALU8(set_flags<u8>(M6809_NZVC, a, m, a - m))
+#define M6809_BODY_SBC8 M6809_ALU8(*m_reg8 = set_flags<u8>(M6809_NZVC, a, m, a - m - (m_cc & CC_C)))
+#define M6809_BODY_AND8 M6809_ALU8(*m_reg8 = set_flags_nz<u8>(u8(a & m)))
+#define M6809_BODY_BIT8 M6809_ALU8(set_flags_nz<u8>(u8(a & m)))
+#define M6809_BODY_LD8 M6809_ALU8((void)a; *m_reg8 = set_flags_nz<u8>(u8(m)))
+#define M6809_BODY_EOR8 M6809_ALU8(*m_reg8 = set_flags_nz<u8>(u8(a ^ m)))
+#define M6809_BODY_ADC8 M6809_ALU8(*m_reg8 = set_flags<u8>(CC_H | M6809_NZVC, a, m, a + m + (m_cc & CC_C)))
+#define M6809_BODY_OR8 M6809_ALU8(*m_reg8 = set_flags_nz<u8>(u8(a | m)))
+#define M6809_BODY_ADD8 M6809_ALU8(*m_reg8 = set_flags<u8>(CC_H | M6809_NZVC, a, m, a + m))
+
+#define M6809_BODY_ST8 \
+	set_flags_nz<u8>(*m_reg8); \
+	STEP(write_memory(m_ea.w, *m_reg8)) \
+	END_INSTRUCTION();
+
+// 16-bit arithmetic: R(EA), R(EA+1), PC
+#define M6809_ALU16(...) \
+	STEP(m_temp.b.h = read_memory(m_ea.w)) \
+	STEP(m_temp.b.l = read_memory(u16(m_ea.w + 1))) \
+	{ \
+		const u32 a = m_reg16->w, m = m_temp.w; \
+		__VA_ARGS__; \
+	} \
+	STEP(dummy_read_pc()) \
+	END_INSTRUCTION();
+
+#define M6809_BODY_SUB16 M6809_ALU16(m_reg16->w = set_flags<u16>(M6809_NZVC, a, m, a - m))
+#define M6809_BODY_ADD16 M6809_ALU16(m_reg16->w = set_flags<u16>(M6809_NZVC, a, m, a + m))
+#define M6809_BODY_CMP16 M6809_ALU16(set_flags<u16>(M6809_NZVC, a, m, a - m))
+#define M6809_BODY_ADD16_TEST M6809_ALU16(set_flags<u16>(M6809_NZVC, a, m, a + m))
+
+#define M6809_BODY_LD16 \
+	STEP(m_temp.b.h = read_memory(m_ea.w)) \
+	STEP(m_temp.b.l = read_memory(u16(m_ea.w + 1))) \
+	m_reg16->w = set_flags_nz<u16>(m_temp.w); \
+	if (m_reg16 == &m_s) \
+		m_lds_encountered = true; \
+	END_INSTRUCTION();
+
+#define M6809_BODY_ST16 \
+	set_flags_nz<u16>(m_reg16->w); \
+	STEP(write_memory(m_ea.w, m_reg16->b.h)) \
+	STEP(write_memory(u16(m_ea.w + 1), m_reg16->b.l)) \
+	END_INSTRUCTION();
+
+// Read-modify-write: R(EA), PC, W(EA) in memory; only the PC cycle on A or B.
+#define M6809_RMW(name) \
+	if (m_addressing_mode == ADDRESSING_MODE_EA) \
+	{ \
 		STEP(m_temp.b.l = read_memory(m_ea.w)) \
-		{ \
-			const u32 a = *m_reg8, m = m_temp.b.l; \
-			__VA_ARGS__; \
-		} \
-		END_INSTRUCTION();
+	} \
+	else \
+		m_temp.b.l = register_operand(); \
+	m_temp.b.l = rmw(m6809_op::name, m_temp.b.l); \
+	STEP(dummy_read_pc()) \
+	if (m_addressing_mode == ADDRESSING_MODE_EA) \
+	{ \
+		STEP(write_memory(m_ea.w, m_temp.b.l)) \
+	} \
+	else \
+		register_operand() = m_temp.b.l; \
+	END_INSTRUCTION();
 
-	M6809_ALU8(SUB8, *m_reg8 = set_flags<u8>(M6809_NZVC, a, m, a - m))
-	M6809_ALU8(CMP8, set_flags<u8>(M6809_NZVC, a, m, a - m))
-	M6809_ALU8(SBC8, *m_reg8 = set_flags<u8>(M6809_NZVC, a, m, a - m - (m_cc & CC_C)))
-	M6809_ALU8(AND8, *m_reg8 = set_flags_nz<u8>(u8(a & m)))
-	M6809_ALU8(BIT8, set_flags_nz<u8>(u8(a & m)))
-	M6809_ALU8(LD8, (void)a; *m_reg8 = set_flags_nz<u8>(u8(m)))
-	M6809_ALU8(EOR8, *m_reg8 = set_flags_nz<u8>(u8(a ^ m)))
-	M6809_ALU8(ADC8, *m_reg8 = set_flags<u8>(CC_H | M6809_NZVC, a, m, a + m + (m_cc & CC_C)))
-	M6809_ALU8(OR8, *m_reg8 = set_flags_nz<u8>(u8(a | m)))
-	M6809_ALU8(ADD8, *m_reg8 = set_flags<u8>(CC_H | M6809_NZVC, a, m, a + m))
+#define M6809_BODY_NEG M6809_RMW(NEG)
+#define M6809_BODY_NEG_OR_COM M6809_RMW(NEG_OR_COM)
+#define M6809_BODY_COM M6809_RMW(COM)
+#define M6809_BODY_LSR M6809_RMW(LSR)
+#define M6809_BODY_ROR M6809_RMW(ROR)
+#define M6809_BODY_ASR M6809_RMW(ASR)
+#define M6809_BODY_ASL M6809_RMW(ASL)
+#define M6809_BODY_ROL M6809_RMW(ROL)
+#define M6809_BODY_DEC M6809_RMW(DEC)
+#define M6809_BODY_DEC_C M6809_RMW(DEC_C)
+#define M6809_BODY_INC M6809_RMW(INC)
+#define M6809_BODY_CLR M6809_RMW(CLR)
+#define M6809_BODY_CLR_KEEP_C M6809_RMW(CLR_KEEP_C)
 
-	OP(ST8):
-		set_flags_nz<u8>(*m_reg8);
-		STEP(write_memory(m_ea.w, *m_reg8))
-		END_INSTRUCTION();
+// TST writes nothing: R(EA), FFFF, FFFF in memory; FFFF on A or B.
+#define M6809_BODY_TST \
+	if (m_addressing_mode == ADDRESSING_MODE_EA) \
+	{ \
+		STEP(m_temp.b.l = read_memory(m_ea.w)) \
+		set_flags_nz<u8>(m_temp.b.l); \
+		STEP(dummy_vma()) \
+	} \
+	else \
+		set_flags_nz<u8>(register_operand()); \
+	STEP(dummy_vma()) \
+	END_INSTRUCTION();
+
+#define M6809_BODY_JMP \
+	m_pc.w = m_ea.w; \
+	END_INSTRUCTION();
+
+// The pushed return address is the one after the instruction, low byte first.
+#define M6809_BODY_JSR \
+	STEP(dummy_read_pc()) \
+	STEP(dummy_vma()) \
+	STEP(write_memory(--m_s.w, m_pc.b.l)) \
+	STEP(write_memory(--m_s.w, m_pc.b.h)) \
+	m_pc.w = m_ea.w; \
+	END_INSTRUCTION();
+
+// The generic entries, reached after indexed addressing or on an accumulator.
+#define M6809_GENERIC(name) OP(name): M6809_BODY_##name
+	M6809_READ8_OPS(M6809_GENERIC)
+	M6809_WORD_OPS(M6809_GENERIC)
+	M6809_MEMORY_OPS(M6809_GENERIC)
+	M6809_GENERIC(CLR_KEEP_C)
+#undef M6809_GENERIC
+
+// The fused forms.
+#define M6809_DIRECT(name) \
+	case fused_point(m6809_mode::DIRECT, m6809_op::name): \
+		m_addressing_mode = ADDRESSING_MODE_EA; \
+		STEP(m_ea.b.l = read_opcode_arg(m_pc.w++)) \
+		m_ea.b.h = m_dp; \
+		STEP(dummy_vma()) \
+		M6809_BODY_##name
+#define M6809_EXTENDED(name) \
+	case fused_point(m6809_mode::EXTENDED, m6809_op::name): \
+		m_addressing_mode = ADDRESSING_MODE_EA; \
+		STEP(m_ea.b.h = read_opcode_arg(m_pc.w++)) \
+		STEP(m_ea.b.l = read_opcode_arg(m_pc.w++)) \
+		STEP(dummy_vma()) \
+		M6809_BODY_##name
+#define M6809_IMMEDIATE8(name) \
+	case fused_point(m6809_mode::IMMEDIATE8, m6809_op::name): \
+		m_addressing_mode = ADDRESSING_MODE_EA; \
+		m_ea.w = m_pc.w++; \
+		M6809_BODY_##name
+#define M6809_IMMEDIATE16(name) \
+	case fused_point(m6809_mode::IMMEDIATE16, m6809_op::name): \
+		m_addressing_mode = ADDRESSING_MODE_EA; \
+		m_ea.w = m_pc.w; \
+		m_pc.w += 2; \
+		M6809_BODY_##name
+
+	M6809_READ8_OPS(M6809_DIRECT)
+	M6809_WORD_OPS(M6809_DIRECT)
+	M6809_MEMORY_OPS(M6809_DIRECT)
+	M6809_READ8_OPS(M6809_EXTENDED)
+	M6809_WORD_OPS(M6809_EXTENDED)
+	M6809_MEMORY_OPS(M6809_EXTENDED)
+	M6809_READ8_OPS(M6809_IMMEDIATE8)
+	M6809_WORD_OPS(M6809_IMMEDIATE16)
+#undef M6809_DIRECT
+#undef M6809_EXTENDED
+#undef M6809_IMMEDIATE8
+#undef M6809_IMMEDIATE16
 
 	// The store fetches its "operand" byte and writes nothing.
 	OP(ST8_IMM):
 		STEP(read_opcode_arg(m_pc.w++))
 		set_flags_nz<u8>(*m_reg8);
-		END_INSTRUCTION();
-
-// 16-bit arithmetic: R(EA), R(EA+1), PC
-#define M6809_ALU16(name, ...) \
-	OP(name): \
-		STEP(m_temp.b.h = read_memory(m_ea.w)) \
-		STEP(m_temp.b.l = read_memory(u16(m_ea.w + 1))) \
-		{ \
-			const u32 a = m_reg16->w, m = m_temp.w; \
-			__VA_ARGS__; \
-		} \
-		STEP(dummy_read_pc()) \
-		END_INSTRUCTION();
-
-	M6809_ALU16(SUB16, m_reg16->w = set_flags<u16>(M6809_NZVC, a, m, a - m))
-	M6809_ALU16(ADD16, m_reg16->w = set_flags<u16>(M6809_NZVC, a, m, a + m))
-	M6809_ALU16(CMP16, set_flags<u16>(M6809_NZVC, a, m, a - m))
-	M6809_ALU16(ADD16_TEST, set_flags<u16>(M6809_NZVC, a, m, a + m))
-
-	OP(LD16):
-		STEP(m_temp.b.h = read_memory(m_ea.w))
-		STEP(m_temp.b.l = read_memory(u16(m_ea.w + 1)))
-		m_reg16->w = set_flags_nz<u16>(m_temp.w);
-		if (m_reg16 == &m_s)
-			m_lds_encountered = true;
-		END_INSTRUCTION();
-
-	OP(ST16):
-		set_flags_nz<u16>(m_reg16->w);
-		STEP(write_memory(m_ea.w, m_reg16->b.h))
-		STEP(write_memory(u16(m_ea.w + 1), m_reg16->b.l))
 		END_INSTRUCTION();
 
 	// The first "operand" byte is fetched and dropped, then the register's low byte is written
@@ -73,54 +179,3 @@
 		set_flags_nz<u16>(m_reg16->w);
 		STEP(read_opcode_arg(m_pc.w++); write_memory(m_pc.w++, m_reg16->b.l))
 		END_INSTRUCTION();
-
-// Read-modify-write: R(EA), PC, W(EA) in memory; only the PC cycle on A or B.
-#define M6809_RMW(name) \
-	OP(name): \
-		if (m_addressing_mode == ADDRESSING_MODE_EA) \
-		{ \
-			STEP(m_temp.b.l = read_memory(m_ea.w)) \
-		} \
-		else \
-			m_temp.b.l = register_operand(); \
-		m_temp.b.l = rmw(m6809_op::name, m_temp.b.l); \
-		STEP(dummy_read_pc()) \
-		if (m_addressing_mode == ADDRESSING_MODE_EA) \
-		{ \
-			STEP(write_memory(m_ea.w, m_temp.b.l)) \
-		} \
-		else \
-			register_operand() = m_temp.b.l; \
-		END_INSTRUCTION();
-
-	M6809_RMW(NEG)
-	M6809_RMW(NEG_OR_COM)
-	M6809_RMW(COM)
-	M6809_RMW(LSR)
-	M6809_RMW(ROR)
-	M6809_RMW(ASR)
-	M6809_RMW(ASL)
-	M6809_RMW(ROL)
-	M6809_RMW(DEC)
-	M6809_RMW(DEC_C)
-	M6809_RMW(INC)
-	M6809_RMW(CLR)
-	M6809_RMW(CLR_KEEP_C)
-
-	// TST writes nothing: R(EA), FFFF, FFFF in memory; FFFF on A or B.
-	OP(TST):
-		if (m_addressing_mode == ADDRESSING_MODE_EA)
-		{
-			STEP(m_temp.b.l = read_memory(m_ea.w))
-			set_flags_nz<u8>(m_temp.b.l);
-			STEP(dummy_vma())
-		}
-		else
-			set_flags_nz<u8>(register_operand());
-		STEP(dummy_vma())
-		END_INSTRUCTION();
-
-#undef M6809_ALU8
-#undef M6809_ALU16
-#undef M6809_RMW
-#undef M6809_NZVC

@@ -1,17 +1,5 @@
-// Jumps, calls, branches and effective-address loads: a fragment of the state machine in
+// Branches, calls, returns and effective-address loads (JMP and JSR are in m6809_ops_data.hxx): a fragment of the state machine in
 // m6809_execute.cpp. Calls push the return address low byte first, so it ends up big-endian.
-
-	OP(JMP):
-		m_pc.w = m_ea.w;
-		END_INSTRUCTION();
-
-	OP(JSR):
-		STEP(dummy_read_pc())
-		STEP(dummy_vma())
-		STEP(write_memory(--m_s.w, m_pc.b.l))
-		STEP(write_memory(--m_s.w, m_pc.b.h))
-		m_pc.w = m_ea.w;
-		END_INSTRUCTION();
 
 	OP(LEA_XY):
 		STEP(dummy_vma())

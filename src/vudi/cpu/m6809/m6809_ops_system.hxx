@@ -60,6 +60,7 @@
 
 	OP(FREE_RUN):
 		m_free_run = true;
+		update_start_path();
 		END_INSTRUCTION();
 
 	// ---- the stack: m_reg16 is the stack pointer, m_temp.b.l the register mask ----

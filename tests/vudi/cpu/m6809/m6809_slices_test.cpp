@@ -18,9 +18,10 @@ struct outcome
 
 using memory_image = std::array<u8, 65536>;
 
-outcome run(const memory_image &memory, u64 cycles, u64 budget, const std::vector<m6809_line_event> &events)
+outcome run(const memory_image &memory, u64 cycles, u64 budget, const std::vector<m6809_line_event> &events,
+		bool hooked = false)
 {
-	m6809_rig rig;
+	m6809_rig rig(hooked);
 	rig.bus.mem = memory;
 	rig.cpu.start();
 	rig.cpu.reset();
@@ -42,6 +43,10 @@ void expect_slice_invariant(const memory_image &memory, u64 cycles, const std::v
 		EXPECT_EQ(o.state, reference.state) << "budget " << budget;
 		EXPECT_EQ(o.cycles, reference.cycles) << "budget " << budget;
 	}
+	// The instruction start with the LIC output bound is a second path; it must not differ.
+	const outcome hooked = run(memory, cycles, 3, events, true);
+	EXPECT_EQ(hooked.trace, reference.trace);
+	EXPECT_EQ(hooked.regs, reference.regs);
 }
 
 // IRQ, FIRQ and NMI pulses at fixed cycles, spread so that they land inside instructions, inside
