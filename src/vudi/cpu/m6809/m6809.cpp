@@ -159,6 +159,7 @@ void m6809_base_device::execute_set_input(int line, int state)
 	default:
 		break;
 	}
+	update_start_path();
 }
 
 space_config_vector m6809_base_device::memory_space_config() const

@@ -159,7 +159,12 @@ private:
 	static dispatch_page build_dispatch(int page);
 	static constexpr u16 fused_point(m6809_mode mode, m6809_op op);
 	static const dispatch_page s_dispatch[3];
-	void update_start_path() noexcept { m_slow_start = m_lic_bound || m_free_run; }
+	// Whether an instruction start has more to do than fetch: an input to look at, the LIC
+	// output to drive, or free run. Kept up to date wherever one of them changes.
+	void update_start_path() noexcept
+	{
+		m_slow_start = m_lic_bound || m_free_run || m_nmi_asserted || m_firq_line || m_irq_line;
+	}
 
 	// Resume points that are not the start of an operation: continuations after shared sequences
 	// and the two waits. Points inside sequences are numbered by the state machine itself.
@@ -177,8 +182,8 @@ private:
 		RESUME_CWAI_WAIT,
 		RESUME_SYNC_WAIT,
 		RESUME_MODE_INDEXED,
-		RESUME_FUSED = 0x100,            // address phase and operation in one: 4 modes x operations
-		RESUME_FIRST_ANONYMOUS = 0x1000, // numbered by the state machine
+		RESUME_FUSED, // address phase and operation in one: 4 modes x operations
+		RESUME_FIRST_ANONYMOUS = RESUME_FUSED + 4 * u16(m6809_op::COUNT), // numbered by the state machine
 
 	};
 
@@ -210,8 +215,9 @@ private:
 	void init_register_tables() noexcept;
 	void select_registers(s8 reg) noexcept
 	{
-		m_reg8 = m_reg8_of[reg - M6809_NONE];
-		m_reg16 = m_reg16_of[reg - M6809_NONE];
+		const operand_registers &r = m_operands_of[reg - M6809_NONE];
+		m_reg8 = r.reg8;
+		m_reg16 = r.reg16;
 	}
 	PAIR16 &ireg() noexcept { return *m_ireg_of[(m_opcode >> 5) & 3]; } // indexed postbyte bits 6-5
 	PAIR16 &other_stack() noexcept { return m_reg16 == &m_s ? m_u : m_s; }
@@ -256,10 +262,14 @@ private:
 	mem_bus *m_operand_bus = nullptr;
 	mem_bus *m_data_bus = nullptr;
 	std::unique_ptr<mem_bus> m_adapters[3]; // route a non-default interface through the bus calls
-	u8 *m_reg8_of[M6809_DP - M6809_NONE + 1] = {};
-	PAIR16 *m_reg16_of[M6809_DP - M6809_NONE + 1] = {};
+	struct operand_registers
+	{
+		u8 *reg8;
+		PAIR16 *reg16;
+	};
+	operand_registers m_operands_of[M6809_DP - M6809_NONE + 1] = {};
 	PAIR16 *m_ireg_of[4] = {};
-	bool m_slow_start = false; // instruction starts call the LIC output or run free
+	bool m_slow_start = false;
 	bool m_lic_bound = false;
 	bool m_syncack_bound = false;
 	bool m_vector_bound = false;

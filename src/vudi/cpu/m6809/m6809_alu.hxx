@@ -3,6 +3,8 @@
 
 #include "m6809.h"
 
+#include <array>
+
 // The read-modify-write operations on one byte. H is never touched here: only the 8-bit
 // additions change it.
 inline u8 m6809_base_device::rmw(m6809_op op, u8 m) noexcept
@@ -58,23 +60,44 @@ inline u8 m6809_base_device::rmw(m6809_op op, u8 m) noexcept
 	}
 }
 
-// The condition of branch opcode 0x2n (and long branch 0x10 0x2n); odd n negates even n.
+namespace m6809_detail {
+
+// For each branch condition (low nibble of 0x2n), bit k tells whether the branch is taken with
+// NZVC = k in the low bits of CC.
+constexpr std::array<u16, 16> make_branch_table()
+{
+	std::array<u16, 16> table{};
+	for (int cond = 0; cond < 16; cond++)
+		for (int k = 0; k < 16; k++)
+		{
+			const bool c = k & 1, v = k & 2, z = k & 4, n = k & 8;
+			bool r;
+			switch (cond >> 1)
+			{
+			case 0: r = true; break;          // BRA
+			case 1: r = !(c || z); break;     // BHI
+			case 2: r = !c; break;            // BCC
+			case 3: r = !z; break;            // BNE
+			case 4: r = !v; break;            // BVC
+			case 5: r = !n; break;            // BPL
+			case 6: r = n == v; break;        // BGE
+			default: r = !z && n == v; break; // BGT
+			}
+			if (cond & 1)
+				r = !r;
+			if (r)
+				table[cond] |= u16(1u << k);
+		}
+	return table;
+}
+
+inline constexpr std::array<u16, 16> k_branch_taken = make_branch_table();
+
+} // namespace m6809_detail
+
 inline bool m6809_base_device::branch_taken(u8 opcode) const noexcept
 {
-	const bool c = m_cc & CC_C, v = m_cc & CC_V, z = m_cc & CC_Z, n = m_cc & CC_N;
-	bool r;
-	switch ((opcode >> 1) & 7)
-	{
-	case 0: r = true; break;              // BRA
-	case 1: r = !(c || z); break;         // BHI
-	case 2: r = !c; break;                // BCC
-	case 3: r = !z; break;                // BNE
-	case 4: r = !v; break;                // BVC
-	case 5: r = !n; break;                // BPL
-	case 6: r = n == v; break;            // BGE
-	default: r = !z && n == v; break;     // BGT
-	}
-	return (opcode & 1) ? !r : r;
+	return BIT(m6809_detail::k_branch_taken[opcode & 0x0F], m_cc & 0x0F);
 }
 
 inline void m6809_base_device::daa() noexcept

@@ -126,37 +126,38 @@ const m6809_base_device::dispatch_page m6809_base_device::s_dispatch[3] = {build
 		const dispatch_entry &entry = s_dispatch[page][m_opcode]; \
 		select_registers(entry.reg); \
 		m_addressing_mode = entry.addressing_mode; \
-		m_state = entry.state; \
-		goto resume; \
+		stack = entry.state; \
+		goto run_stack; \
 	}
 
 void m6809_base_device::execute_one()
 {
+	u32 stack;
 resume:
-	const u16 point = u16(m_state);
-	m_state >>= 16;
-	switch (point)
+	stack = m_state;
+run_stack:
+	m_state = stack >> 16;
+	switch (u16(stack))
 	{
 	OP(START):
 	instruction_start:
-		if (m_nmi_asserted | m_firq_line | m_irq_line) [[unlikely]]
-		{
-			if (m_nmi_asserted)
-				goto take_nmi;
-			if (m_firq_line && !(m_cc & CC_F))
-				goto take_firq;
-			if (m_irq_line && !(m_cc & CC_I))
-				goto take_irq;
-		}
-		m_ppc = m_pc;
-		debugger_instruction_hook(m_pc.w);
 		if (m_slow_start) [[unlikely]]
 			goto hooked_start;
+		m_ppc = m_pc;
+		debugger_instruction_hook(m_pc.w);
 		STEP(m_opcode = read_opcode(m_pc.w++))
 		DISPATCH(0)
 
-	// The same with the LIC output bound or in free run.
+	// The same with an input active, the LIC output bound or in free run.
 	hooked_start:
+		if (m_nmi_asserted)
+			goto take_nmi;
+		if (m_firq_line && !(m_cc & CC_F))
+			goto take_firq;
+		if (m_irq_line && !(m_cc & CC_I))
+			goto take_irq;
+		m_ppc = m_pc;
+		debugger_instruction_hook(m_pc.w);
 		if (m_lic_bound)
 			m_lic_func(1);
 		STEP(m_opcode = read_opcode(m_pc.w++))

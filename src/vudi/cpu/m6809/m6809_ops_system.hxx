@@ -206,6 +206,7 @@
 	// ---- hardware interrupts, taken at an instruction start ----
 	take_nmi:
 		m_nmi_asserted = false;
+		update_start_path();
 		STEP(dummy_read_pc())
 		STEP(dummy_read_pc())
 		STEP(dummy_vma())
@@ -266,6 +267,7 @@
 		if (m_nmi_asserted)
 		{
 			m_nmi_asserted = false;
+			update_start_path();
 			m_cc |= CC_I | CC_F;
 			m_ea.w = VECTOR_NMI;
 			standard_irq_callback(INPUT_LINE_NMI, m_pc.w);

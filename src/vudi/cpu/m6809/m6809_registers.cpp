@@ -2,13 +2,13 @@
 
 void m6809_base_device::init_register_tables() noexcept
 {
-	m_reg8_of[M6809_A - M6809_NONE] = &A();
-	m_reg8_of[M6809_B - M6809_NONE] = &B();
-	m_reg16_of[M6809_D - M6809_NONE] = &D();
-	m_reg16_of[M6809_X - M6809_NONE] = &m_x;
-	m_reg16_of[M6809_Y - M6809_NONE] = &m_y;
-	m_reg16_of[M6809_U - M6809_NONE] = &m_u;
-	m_reg16_of[M6809_S - M6809_NONE] = &m_s;
+	m_operands_of[M6809_A - M6809_NONE].reg8 = &A();
+	m_operands_of[M6809_B - M6809_NONE].reg8 = &B();
+	m_operands_of[M6809_D - M6809_NONE].reg16 = &D();
+	m_operands_of[M6809_X - M6809_NONE].reg16 = &m_x;
+	m_operands_of[M6809_Y - M6809_NONE].reg16 = &m_y;
+	m_operands_of[M6809_U - M6809_NONE].reg16 = &m_u;
+	m_operands_of[M6809_S - M6809_NONE].reg16 = &m_s;
 	m_ireg_of[0] = &m_x;
 	m_ireg_of[1] = &m_y;
 	m_ireg_of[2] = &m_u;
