@@ -6,9 +6,12 @@
 
 #define M6809_NZVC (CC_N | CC_Z | CC_V | CC_C)
 
+// M6809_OPERAND is the read that fetches an operand: a data read, or an operand fetch in the
+// immediate forms (defined around the instantiations below).
+
 // 8-bit reads: R(EA)
 #define M6809_ALU8(...) \
-	STEP(m_temp.b.l = read_memory(m_ea.w)) \
+	STEP(m_temp.b.l = M6809_OPERAND(m_ea.w)) \
 	{ \
 		const u32 a = *m_reg8, m = m_temp.b.l; \
 		__VA_ARGS__; \
@@ -33,8 +36,8 @@
 
 // 16-bit arithmetic: R(EA), R(EA+1), PC
 #define M6809_ALU16(...) \
-	STEP(m_temp.b.h = read_memory(m_ea.w)) \
-	STEP(m_temp.b.l = read_memory(u16(m_ea.w + 1))) \
+	STEP(m_temp.b.h = M6809_OPERAND(m_ea.w)) \
+	STEP(m_temp.b.l = M6809_OPERAND(u16(m_ea.w + 1))) \
 	{ \
 		const u32 a = m_reg16->w, m = m_temp.w; \
 		__VA_ARGS__; \
@@ -48,8 +51,8 @@
 #define M6809_BODY_ADD16_TEST M6809_ALU16(set_flags<u16>(M6809_NZVC, a, m, a + m))
 
 #define M6809_BODY_LD16 \
-	STEP(m_temp.b.h = read_memory(m_ea.w)) \
-	STEP(m_temp.b.l = read_memory(u16(m_ea.w + 1))) \
+	STEP(m_temp.b.h = M6809_OPERAND(m_ea.w)) \
+	STEP(m_temp.b.l = M6809_OPERAND(u16(m_ea.w + 1))) \
 	m_reg16->w = set_flags_nz<u16>(m_temp.w); \
 	if (m_reg16 == &m_s) \
 		m_lds_encountered = true; \
@@ -119,6 +122,8 @@
 	m_pc.w = m_ea.w; \
 	END_INSTRUCTION();
 
+#define M6809_OPERAND read_memory
+
 // The generic entries, reached after indexed addressing or on an accumulator.
 #define M6809_GENERIC(name) OP(name): M6809_BODY_##name
 	M6809_READ8_OPS(M6809_GENERIC)
@@ -160,8 +165,11 @@
 	M6809_READ8_OPS(M6809_EXTENDED)
 	M6809_WORD_OPS(M6809_EXTENDED)
 	M6809_MEMORY_OPS(M6809_EXTENDED)
+#undef M6809_OPERAND
+#define M6809_OPERAND read_opcode_arg
 	M6809_READ8_OPS(M6809_IMMEDIATE8)
 	M6809_WORD_OPS(M6809_IMMEDIATE16)
+#undef M6809_OPERAND
 #undef M6809_DIRECT
 #undef M6809_EXTENDED
 #undef M6809_IMMEDIATE8

@@ -232,6 +232,19 @@ TEST(m6809_interrupts, free_run_walks_memory_and_still_takes_interrupts)
 	}
 }
 
+// The byte after an undefined prefixed byte runs before any interrupt is looked at.
+TEST(m6809_interrupts, no_interrupt_between_an_undefined_byte_and_the_next)
+{
+	m6809_irq_rig rig({0x10, 0x00, 0x86, 0x12, 0x12});
+	rig.cpu.m_cc = 0;
+	rig.bus.on_access = [&](const m6809_access &a) {
+		if (a.address == 0x1001)
+			rig.cpu.set_input_line(m6809_base_device::M6809_IRQ_LINE, ASSERT_LINE);
+	};
+	EXPECT_EQ(rig.run(4 + 3), (std::vector<u16>{0x1000, 0x1001, 0x1002, 0x1003, 0x1004, 0x1004, 0xFFFF}));
+	EXPECT_EQ(rig.cpu.a(), 0x12);
+}
+
 TEST(m6809_interrupts, pc_wraps_from_ffff_to_0000)
 {
 	m6809_rig rig;

@@ -1,0 +1,87 @@
+// The memory interface: which kind of access each cycle is, with the default interface and with
+// one installed in its place.
+#include "support/m6809_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Records the kind of each access: O opcode, A operand or dummy, R data read, W data write.
+class logging_interface : public m6809_base_device::memory_interface
+{
+public:
+	explicit logging_interface(std::string &log) : m_log(log) {}
+	u8 read(u16 address) override { return note('R', address); }
+	u8 read_opcode(u16 address) override { return note('O', address); }
+	u8 read_opcode_arg(u16 address) override { return note('A', address); }
+	void write(u16 address, u8 data) override
+	{
+		m_log += 'W';
+		program->write(address, data, 0xff);
+	}
+
+private:
+	u8 note(char kind, u16 address)
+	{
+		m_log += kind;
+		return u8(program->read(address, 0xff));
+	}
+	std::string &m_log;
+};
+
+TEST(m6809_memory, an_installed_interface_sees_every_access_by_kind)
+{
+	struct row
+	{
+		const char *name;
+		std::vector<u8> bytes;
+		const char *kinds;
+	};
+	const row rows[] = {
+			{"LDA #", {0x86, 0x12}, "OA"},
+			{"LDD #", {0xCC, 0x12, 0x34}, "OAA"},
+			{"ADDD #", {0xC3, 0x12, 0x34}, "OAAA"},
+			{"LDA <", {0x96, 0x30}, "OAAR"},
+			{"STA >", {0xB7, 0x20, 0x00}, "OAAAW"},
+			{"INC ,X", {0x6C, 0x84}, "OAARAW"},
+			{"CMPY #", {0x10, 0x8C, 0x12, 0x34}, "OOAAA"},
+			{"PSHS A", {0x34, 0x02}, "OAAARW"},
+			{"RTS", {0x39}, "OARRR"},
+	};
+	for (const row &r : rows)
+	{
+		std::string log;
+		m6809_rig rig;
+		rig.cpu.set_memory_interface(std::make_unique<logging_interface>(log));
+		rig.bus.load(0x1000, r.bytes);
+		rig.boot(0x1000);
+		EXPECT_EQ(log, "ARRA") << "the reset sequence";
+		log.clear();
+		rig.cpu.m_x.w = 0x4000;
+		rig.cpu.m_s.w = 0x7000;
+		rig.step_instruction();
+		log.pop_back(); // the next opcode fetch
+		EXPECT_EQ(log, r.kinds) << r.name;
+	}
+}
+
+TEST(m6809_memory, the_default_interface_reads_opcodes_from_the_opcode_space_when_one_is_bound)
+{
+	m6809_bus program, opcodes;
+	m6809_probe cpu;
+	cpu.set_bus(AS_PROGRAM, &program);
+	cpu.set_bus(AS_OPCODES, &opcodes);
+	program.set_word(0xFFFE, 0x1000);
+	program.load(0x1000, {0x12, 0x86});
+	opcodes.load(0x1000, {0x86, 0x12});
+	cpu.start();
+	cpu.reset();
+	m6809_run_slice(cpu, 4 + 2 + 1);
+	EXPECT_EQ(opcodes.addresses(), (std::vector<u16>{0x1000, 0x1002}));
+	EXPECT_EQ(cpu.a(), 0x86); // LDA # from the opcode space, its operand from the program space
+	EXPECT_EQ(program.addresses(), (std::vector<u16>{0xFFFF, 0xFFFE, 0xFFFF, 0xFFFF, 0x1001}));
+}
+
+} // namespace
