@@ -183,8 +183,7 @@ private:
 		RESUME_SYNC_WAIT,
 		RESUME_MODE_INDEXED,
 		RESUME_FUSED, // address phase and operation in one: 4 modes x operations
-		RESUME_FIRST_ANONYMOUS = RESUME_FUSED + 4 * u16(m6809_op::COUNT), // numbered by the state machine
-
+		RESUME_FIRST_ANONYMOUS = RESUME_FUSED + 4 * u16(m6809_op::COUNT),
 	};
 
 	// bus cycles: each takes one cycle, then makes its access

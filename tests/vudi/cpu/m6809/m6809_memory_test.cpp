@@ -85,3 +85,35 @@ TEST(m6809_memory, the_default_interface_reads_opcodes_from_the_opcode_space_whe
 }
 
 } // namespace
+
+namespace {
+
+// The optional hooks, which the system leaves unbound, act only when bound.
+TEST(m6809_memory, bound_hooks_supply_vectors_and_report_sync)
+{
+	m6809_rig rig(false);
+	std::vector<u16> vector_reads;
+	std::vector<int> syncack;
+	rig.cpu.m_vector_read_func.m_f = [&](offs_t address, u8) {
+		vector_reads.push_back(u16(address));
+		return u8(address == 0xFFFE ? 0x20 : 0x00);
+	};
+	rig.cpu.m_syncack_write_func.m_f = [&](int state) { syncack.push_back(state); };
+	rig.bus.load(0x2000, {0x13, 0x12});
+	rig.cpu.start();
+	rig.cpu.reset();
+	m6809_run_slice(rig.cpu, 2); // the vector bytes cost no cycles
+	EXPECT_EQ(rig.bus.addresses(), (std::vector<u16>{0xFFFF, 0xFFFF}));
+	EXPECT_EQ(vector_reads, (std::vector<u16>{0xFFFE, 0xFFFF}));
+	m6809_run_slice(rig.cpu, 10); // SYNC waits
+	EXPECT_EQ(syncack, (std::vector<int>{1}));
+	rig.cpu.set_input_line(INPUT_LINE_NMI, ASSERT_LINE); // not armed: does not end the wait
+	m6809_run_slice(rig.cpu, 10);
+	EXPECT_EQ(syncack, (std::vector<int>{1}));
+	rig.cpu.set_input_line(m6809_base_device::M6809_IRQ_LINE, ASSERT_LINE); // masked, still ends it
+	m6809_run_slice(rig.cpu, 1);
+	EXPECT_EQ(syncack, (std::vector<int>{1, 0}));
+	EXPECT_EQ(rig.cpu.m_pc.w, 0x2001);
+}
+
+} // namespace
