@@ -52,7 +52,7 @@ struct m6809_base_device::dispatch_entry
 {
 	u32 state;
 	u8 addressing_mode;
-	s8 reg;
+	u8 operands; // index into m_operands_of
 };
 
 constexpr u16 m6809_base_device::fused_point(m6809_mode mode, m6809_op op)
@@ -67,7 +67,7 @@ m6809_base_device::dispatch_page m6809_base_device::build_dispatch(int page)
 	{
 		const m6809_opcode &e = m6809_opcodes(page)[i];
 		dispatch_entry &d = out[i];
-		d.reg = e.reg;
+		d.operands = u8(e.reg - M6809_NONE);
 		d.addressing_mode = ADDRESSING_MODE_EA;
 		if (fused(e.mode, e.op))
 			d.state = fused_point(e.mode, e.op);
@@ -124,7 +124,8 @@ const m6809_base_device::dispatch_page m6809_base_device::s_dispatch[3] = {build
 #define DISPATCH(page) \
 	{ \
 		const dispatch_entry &entry = s_dispatch[page][m_opcode]; \
-		select_registers(entry.reg); \
+		m_reg8 = m_operands_of[entry.operands].reg8; \
+		m_reg16 = m_operands_of[entry.operands].reg16; \
 		m_addressing_mode = entry.addressing_mode; \
 		stack = entry.state; \
 		goto run_stack; \
