@@ -210,6 +210,24 @@ private:
 	void dummy_read_pc() { read_opcode_arg(m_pc.w); }
 	void dummy_vma() { read_opcode_arg(0xFFFF); }
 
+	// Operands, where m_addressing_mode says: one cycle at m_ea + ordinal or after the opcode
+	// (PC advances), none in A or B.
+	u8 read_operand(int ordinal = 0)
+	{
+		if (m_addressing_mode == ADDRESSING_MODE_EA) [[likely]]
+			return read_memory(u16(m_ea.w + ordinal));
+		if (m_addressing_mode == ADDRESSING_MODE_IMMEDIATE)
+			return read_opcode_arg(m_pc.w++);
+		return register_operand();
+	}
+	void write_operand(u8 data)
+	{
+		if (m_addressing_mode == ADDRESSING_MODE_EA) [[likely]]
+			write_memory(m_ea.w, data);
+		else
+			register_operand() = data;
+	}
+
 	// register selection and transfer (m6809_registers.cpp)
 	void init_register_tables() noexcept;
 	void select_registers(s8 reg) noexcept

@@ -68,7 +68,7 @@ m6809_base_device::dispatch_page m6809_base_device::build_dispatch(int page)
 		const m6809_opcode &e = m6809_opcodes(page)[i];
 		dispatch_entry &d = out[i];
 		d.operands = u8(e.reg - M6809_NONE);
-		d.addressing_mode = ADDRESSING_MODE_EA;
+		d.addressing_mode = ADDRESSING_MODE_EA; // the fused forms set their own
 		if (fused(e.mode, e.op))
 			d.state = fused_point(e.mode, e.op);
 		else if (e.mode == m6809_mode::INDEXED)

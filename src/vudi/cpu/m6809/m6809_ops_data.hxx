@@ -1,17 +1,15 @@
 // Loads, stores, arithmetic, read-modify-write, JMP and JSR: a fragment of the state machine in
-// m6809_execute.cpp. Each operation is a body that starts with the operand at m_ea (immediate
-// forms point it at the bytes after the opcode) and m_reg8 or m_reg16 naming the register. A body
+// m6809_execute.cpp. Each operation is a body that reads its operand with read_operand (at m_ea,
+// after the opcode, or in A or B, as m_addressing_mode says) and finds its register in m_reg8
+// or m_reg16. A body
 // runs after the shared indexed address phase, on A or B, or fused behind the direct, extended
 // and immediate address phases so that those forms dispatch only once.
 
 #define M6809_NZVC (CC_N | CC_Z | CC_V | CC_C)
 
-// M6809_OPERAND is the read that fetches an operand: a data read, or an operand fetch in the
-// immediate forms (defined around the instantiations below).
-
 // 8-bit reads: R(EA)
 #define M6809_ALU8(...) \
-	STEP(m_temp.b.l = M6809_OPERAND(m_ea.w)) \
+	STEP(m_temp.b.l = read_operand()) \
 	{ \
 		const u32 a = *m_reg8, m = m_temp.b.l; \
 		__VA_ARGS__; \
@@ -36,8 +34,8 @@
 
 // 16-bit arithmetic: R(EA), R(EA+1), PC
 #define M6809_ALU16(...) \
-	STEP(m_temp.b.h = M6809_OPERAND(m_ea.w)) \
-	STEP(m_temp.b.l = M6809_OPERAND(u16(m_ea.w + 1))) \
+	STEP(m_temp.b.h = read_operand()) \
+	STEP(m_temp.b.l = read_operand(1)) \
 	{ \
 		const u32 a = m_reg16->w, m = m_temp.w; \
 		__VA_ARGS__; \
@@ -51,8 +49,8 @@
 #define M6809_BODY_ADD16_TEST M6809_ALU16(set_flags<u16>(M6809_NZVC, a, m, a + m))
 
 #define M6809_BODY_LD16 \
-	STEP(m_temp.b.h = M6809_OPERAND(m_ea.w)) \
-	STEP(m_temp.b.l = M6809_OPERAND(u16(m_ea.w + 1))) \
+	STEP(m_temp.b.h = read_operand()) \
+	STEP(m_temp.b.l = read_operand(1)) \
 	m_reg16->w = set_flags_nz<u16>(m_temp.w); \
 	if (m_reg16 == &m_s) \
 		m_lds_encountered = true; \
@@ -64,22 +62,13 @@
 	STEP(write_memory(u16(m_ea.w + 1), m_reg16->b.l)) \
 	END_INSTRUCTION();
 
-// Read-modify-write: R(EA), PC, W(EA) in memory; only the PC cycle on A or B.
+// Read-modify-write: R(EA), PC, W(EA) in memory; only the PC cycle on A or B, whose operand
+// accesses take no cycle.
 #define M6809_RMW(name) \
-	if (m_addressing_mode == ADDRESSING_MODE_EA) \
-	{ \
-		STEP(m_temp.b.l = read_memory(m_ea.w)) \
-	} \
-	else \
-		m_temp.b.l = register_operand(); \
+	STEP(m_temp.b.l = read_operand()) \
 	m_temp.b.l = rmw(m6809_op::name, m_temp.b.l); \
 	STEP(dummy_read_pc()) \
-	if (m_addressing_mode == ADDRESSING_MODE_EA) \
-	{ \
-		STEP(write_memory(m_ea.w, m_temp.b.l)) \
-	} \
-	else \
-		register_operand() = m_temp.b.l; \
+	STEP(write_operand(m_temp.b.l)) \
 	END_INSTRUCTION();
 
 #define M6809_BODY_NEG M6809_RMW(NEG)
@@ -98,14 +87,12 @@
 
 // TST writes nothing: R(EA), FFFF, FFFF in memory; FFFF on A or B.
 #define M6809_BODY_TST \
+	STEP(m_temp.b.l = read_operand()) \
+	set_flags_nz<u8>(m_temp.b.l); \
 	if (m_addressing_mode == ADDRESSING_MODE_EA) \
 	{ \
-		STEP(m_temp.b.l = read_memory(m_ea.w)) \
-		set_flags_nz<u8>(m_temp.b.l); \
 		STEP(dummy_vma()) \
 	} \
-	else \
-		set_flags_nz<u8>(register_operand()); \
 	STEP(dummy_vma()) \
 	END_INSTRUCTION();
 
@@ -121,8 +108,6 @@
 	STEP(write_memory(--m_s.w, m_pc.b.h)) \
 	m_pc.w = m_ea.w; \
 	END_INSTRUCTION();
-
-#define M6809_OPERAND read_memory
 
 // The generic entries, reached after indexed addressing or on an accumulator.
 #define M6809_GENERIC(name) OP(name): M6809_BODY_##name
@@ -149,14 +134,11 @@
 		M6809_BODY_##name
 #define M6809_IMMEDIATE8(name) \
 	case fused_point(m6809_mode::IMMEDIATE8, m6809_op::name): \
-		m_addressing_mode = ADDRESSING_MODE_EA; \
-		m_ea.w = m_pc.w++; \
+		m_addressing_mode = ADDRESSING_MODE_IMMEDIATE; \
 		M6809_BODY_##name
 #define M6809_IMMEDIATE16(name) \
 	case fused_point(m6809_mode::IMMEDIATE16, m6809_op::name): \
-		m_addressing_mode = ADDRESSING_MODE_EA; \
-		m_ea.w = m_pc.w; \
-		m_pc.w += 2; \
+		m_addressing_mode = ADDRESSING_MODE_IMMEDIATE; \
 		M6809_BODY_##name
 
 	M6809_READ8_OPS(M6809_DIRECT)
@@ -165,11 +147,8 @@
 	M6809_READ8_OPS(M6809_EXTENDED)
 	M6809_WORD_OPS(M6809_EXTENDED)
 	M6809_MEMORY_OPS(M6809_EXTENDED)
-#undef M6809_OPERAND
-#define M6809_OPERAND read_opcode_arg
 	M6809_READ8_OPS(M6809_IMMEDIATE8)
 	M6809_WORD_OPS(M6809_IMMEDIATE16)
-#undef M6809_OPERAND
 #undef M6809_DIRECT
 #undef M6809_EXTENDED
 #undef M6809_IMMEDIATE8
