@@ -126,8 +126,8 @@ protected:
 	u8 m_opcode = 0;
 	PAIR16 m_temp{};
 	PAIR16 m_ea{};
-	u8 m_addressing_mode = ADDRESSING_MODE_EA;
 	u8 *m_reg8 = nullptr;
+	u8 m_addressing_mode = ADDRESSING_MODE_EA; // between the two pointers, so that their stores stay apart
 	PAIR16 *m_reg16 = nullptr;
 	int m_reg = M6809_PC;
 	bool m_cond = false;
