@@ -106,8 +106,9 @@ struct m6809_rig
 	explicit m6809_rig(bool count_starts = true);
 	// Reset vector -> pc, start, reset, run the 4-cycle reset sequence, clear the trace.
 	void boot(u16 pc);
-	// Runs one instruction (or interrupt entry plus nothing) and returns its cycles: from the
-	// current instruction start to the next one.
+	// Runs until the next instruction start (seen through the LIC output) and returns the cycles
+	// since the previous one; an interrupt entry counts with the instruction before it. The
+	// processor is left one cycle into the next instruction, its opcode fetched.
 	u64 step_instruction();
 	// Runs until the next n instruction starts.
 	void run_instructions(int n);
