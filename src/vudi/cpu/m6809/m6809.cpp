@@ -1,5 +1,7 @@
 #include "m6809.h"
 
+#include <typeinfo>
+
 namespace {
 
 // Lets an installed non-default interface sit behind the same bus calls the core makes.
@@ -54,7 +56,8 @@ void m6809_base_device::device_start()
 	m_mintf->program = m_spaces[AS_PROGRAM].m_bus;
 	m_mintf->csprogram = has_space(AS_OPCODES) ? m_spaces[AS_OPCODES].m_bus : m_spaces[AS_PROGRAM].m_bus;
 
-	if (dynamic_cast<mi_default *>(m_mintf.get()))
+	// Only the default interface itself may be bypassed; a class derived from it may override.
+	if (typeid(*m_mintf) == typeid(mi_default))
 	{
 		m_opcode_bus = m_mintf->csprogram;
 		m_operand_bus = m_mintf->cprogram;

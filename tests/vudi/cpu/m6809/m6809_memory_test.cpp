@@ -117,3 +117,29 @@ TEST(m6809_memory, bound_hooks_supply_vectors_and_report_sync)
 }
 
 } // namespace
+
+namespace {
+
+// A class derived from the default interface is called, not bypassed.
+TEST(m6809_memory, an_interface_derived_from_the_default_is_not_bypassed)
+{
+	struct counting : m6809_base_device::mi_default
+	{
+		int *fetches;
+		explicit counting(int *f) : fetches(f) {}
+		u8 read_opcode(u16 address) override
+		{
+			++*fetches;
+			return mi_default::read_opcode(address);
+		}
+	};
+	int fetches = 0;
+	m6809_rig rig(false);
+	rig.cpu.set_memory_interface(std::make_unique<counting>(&fetches));
+	rig.bus.load(0x1000, {0x12, 0x12, 0x12});
+	rig.boot(0x1000);
+	m6809_run_slice(rig.cpu, 6);
+	EXPECT_EQ(fetches, 3);
+}
+
+} // namespace
