@@ -1,4 +1,4 @@
-// Motorola 6809 family core: one resumable state machine that may stop after any bus cycle,
+// 6809 family core: one resumable state machine that may stop after any bus cycle,
 // even inside an instruction or an interrupt entry, and continue there in the next timeslice.
 #pragma once
 
