@@ -1,4 +1,4 @@
-// OKI (Dialogic) 4-bit ADPCM decoder with a 12-bit signal.
+// OKI 4-bit ADPCM decoder with a 12-bit signal.
 #pragma once
 
 #include "emu/emucore.h"

@@ -73,10 +73,19 @@ void okim6295_source::generate(float *out, int n)
 	std::fill(out, out + n, 0.0f);
 	for (voice &v : m_voice)
 	{
+		// Nothing can switch the sample bank inside one call, so each byte is read once for
+		// both of its nibbles, high nibble first.
+		u8 byte = (v.playing && (v.sample & 1)) ? read_byte(v.base_offset + v.sample / 2) : 0;
 		for (int i = 0; i < n && v.playing; i++)
 		{
-			const u8 byte = read_byte(v.base_offset + v.sample / 2);
-			const u8 nibble = (v.sample & 1) ? (byte & 0x0F) : (byte >> 4);
+			u8 nibble;
+			if (v.sample & 1)
+				nibble = byte & 0x0F;
+			else
+			{
+				byte = read_byte(v.base_offset + v.sample / 2);
+				nibble = byte >> 4;
+			}
 			const s16 s = v.adpcm.clock(nibble);
 			out[i] += float(s) * v.volume * (1.0f / 2048.0f);
 			if (++v.sample >= v.count)

@@ -7,6 +7,8 @@
 
 namespace ymfm {
 
+class ym2151;
+
 // Kinds of external memory a chip may address; the YM2151 has none.
 enum access_class : uint32_t
 {
@@ -51,6 +53,9 @@ public:
 	virtual void ymfm_update_irq(bool asserted) { (void)asserted; }
 	virtual uint8_t ymfm_external_read(access_class type, uint32_t address) { (void)type; (void)address; return 0; }
 	virtual void ymfm_external_write(access_class type, uint32_t address, uint8_t data) { (void)type; (void)address; (void)data; }
+
+protected:
+	friend class ym2151;
 
 	// The engine served by this host, set when the chip is constructed.
 	engine_callbacks *m_engine = nullptr;

@@ -50,6 +50,8 @@ public:
 	};
 
 	ym2151(ymfm_interface &intf, opm_variant variant = VARIANT_YM2151);
+	ym2151(const ym2151 &) = delete;	// the host holds a pointer back to this engine
+	ym2151 &operator=(const ym2151 &) = delete;
 
 	static constexpr uint32_t sample_rate(uint32_t input_clock) { return input_clock / CLOCKS_PER_SAMPLE; }
 
@@ -60,7 +62,6 @@ public:
 	void write(uint32_t offset, uint8_t data);
 	void write_address(uint8_t data) { m_address = data; }
 	void write_data(uint8_t data);
-	uint8_t reg(uint8_t index) const { return m_regs[index]; }
 
 	// timers and interrupts (ymfm_opm_timers.cpp)
 	void engine_timer_expired(uint32_t tnum) override;
@@ -150,7 +151,7 @@ private:
 	channel m_ch[CHANNELS];
 	slot m_slot[CHANNELS][OPERATORS];
 	channel_regs m_chregs[CHANNELS];
-	uint8_t m_regs[256];
+	uint8_t m_regs[256] = {};
 	uint8_t m_address = 0;
 
 	// timers

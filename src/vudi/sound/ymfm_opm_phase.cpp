@@ -32,7 +32,8 @@ uint32_t ym2151::phase_step(uint32_t ch, const slot &s) const
 	uint32_t const octave = uint32_t(pitch / STEPS);
 	uint32_t step = (m_tables.pitch[pitch % STEPS] << octave) >> 2;
 
-	// DT1 follows the key code (not the vibrato) and may wrap a low note's step, as on the chip.
+	// DT1 follows the key code, not the vibrato; even the lowest step (324) stays above the largest
+	// negative detune, so the 17-bit mask only mirrors the chip's adder.
 	int32_t detune = OPM_DETUNE1[s.dt1 & 3][key_code(ch)];
 	if (s.dt1 & 4)
 		detune = -detune;

@@ -97,9 +97,15 @@ void ym2151::write_data(uint8_t data)
 void ym2151::write_register(uint8_t index, uint8_t data)
 {
 	if (index >= REG_DT1_MUL)
-		return write_operator(index, data);
+	{
+		write_operator(index, data);
+		return;
+	}
 	if (index >= REG_RL_FB_CON)
-		return write_channel(index, data);
+	{
+		write_channel(index, data);
+		return;
+	}
 
 	switch (index)
 	{

@@ -57,6 +57,18 @@ TEST_F(oki_voices, short_phrase_plays_high_nibble_first_and_ends_on_time)
 	EXPECT_EQ(oki.read(), 0xF0);
 }
 
+TEST_F(oki_voices, each_nibble_reads_the_sample_space_as_it_is_then)
+{
+	set_phrase(5, 0x00100, 0x00101);
+	rom[0x100] = 0x70;
+	start(5, 0x10);
+	EXPECT_EQ(rig.take_seconds(1), std::vector<float>{30 / 2048.0f});
+	// As after a bank switch between the two nibbles of a byte: the low nibble comes from the
+	// byte now visible.
+	rom[0x100] = 0x7F;
+	EXPECT_EQ(rig.take_seconds(1), std::vector<float>{-33 / 2048.0f}); // 30 - (4 + 8 + 17 + 34)
+}
+
 TEST_F(oki_voices, phrase_length_rules)
 {
 	struct row

@@ -58,6 +58,27 @@ TEST(ym2151_pitch, key_codes_step_by_equal_tempered_semitones)
 		}
 }
 
+TEST(ym2151_pitch, spare_note_codes_sound_as_the_note_above)
+{
+	struct { uint8_t spare, note; } const CASES[] = { { 0x43, 0x44 }, { 0x47, 0x48 }, { 0x4B, 0x4C }, { 0x4F, 0x50 } };
+	for (auto const &c : CASES)
+	{
+		single_carrier a, b;
+		EXPECT_DOUBLE_EQ(a.measure(c.spare, 0, {}, 5000), b.measure(c.note, 0, {}, 5000)) << "kc " << int(c.spare);
+	}
+}
+
+TEST(ym2151_pitch, pitch_stops_at_the_top_of_octave_7)
+{
+	// The last step of the table: 4431 Hz, whatever KF and DT2 add beyond it.
+	ym2151_operator o;
+	o.dt2 = 3;
+	single_carrier top;
+	EXPECT_NEAR(top.measure(0x7F, 63, o), 440.0 * std::exp2((3 * 768 + 767 - 512) / 768.0), 3.0);
+	single_carrier below;
+	EXPECT_NEAR(below.measure(0x7E, 63, {}), 440.0 * std::exp2((3 * 768 + 767 - 512) / 768.0), 3.0);
+}
+
 TEST(ym2151_pitch, key_fraction_divides_a_semitone_in_64)
 {
 	for (uint8_t kf : { 16, 32, 48, 63 })

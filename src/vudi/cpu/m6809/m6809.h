@@ -234,7 +234,8 @@ private:
 	template <typename T>
 	T set_flags_nz(T value) noexcept // loads, stores, logic and TST: V cleared, C kept
 	{
-		return set_flags<T>(CC_N | CC_Z | CC_V, 0, 0, value);
+		m_cc &= u8(~CC_V);
+		return set_flags<T>(CC_N | CC_Z, 0, 0, value);
 	}
 	u8 rmw(m6809_op op, u8 value) noexcept;
 	bool branch_taken(u8 opcode) const noexcept;
