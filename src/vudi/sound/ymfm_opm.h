@@ -62,6 +62,8 @@ public:
 	void write(uint32_t offset, uint8_t data);
 	void write_address(uint8_t data) { m_address = data; }
 	void write_data(uint8_t data);
+	// The last value written to a register.
+	uint8_t reg(uint8_t index) const { return m_regs[index]; }
 
 	// timers and interrupts (ymfm_opm_timers.cpp)
 	void engine_timer_expired(uint32_t tnum) override;
