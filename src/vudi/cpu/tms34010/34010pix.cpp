@@ -98,10 +98,11 @@ u32 tms340x0_device::raster_op(u32 s, u32 d)
 	else if constexpr (Op == 16) return s + d;
 	else if constexpr (Op == 17)
 	{
-		// Saturates at the largest pixel of the size PSIZE holds when the pixel is drawn.
+		// Saturates at the largest pixel of the size PSIZE holds when the pixel is drawn. The sum
+		// is taken in 64 bits: a 32-bit pixel, or an unmasked 16-bit source, must saturate, not wrap.
 		const u32 limit = 0xffffffffu >> ((32u - (m_IOregs[REG_PSIZE] & 0xff)) & 31);
-		const u32 sum = s + d;
-		return sum > limit ? limit : sum;
+		const u64 sum = u64(s) + d;
+		return sum > limit ? limit : u32(sum);
 	}
 	else if constexpr (Op == 18) return d - s;
 	else if constexpr (Op == 19) return s >= d ? 0 : d - s;

@@ -113,6 +113,7 @@ TEST(tms34010_pixels, raster_operations)
 		{"PPOP 22 replaces", 8, ppop(22), 0x0009, 0x05, 0x0005},
 		{"PPOP 31 replaces", 8, ppop(31), 0x0009, 0x05, 0x0005},
 		{"16-bit raster takes the source unmasked", 16, ppop(17), 0x0001, 0x00010000, 0xffff},
+		{"ADDS saturates where the 32-bit sum carries", 16, ppop(17), 0x0002, 0xffffffff, 0xffff},
 	};
 	for (const auto &c : cases)
 	{
@@ -142,6 +143,16 @@ TEST(tms34010_pixels, raster_transparency_tests_the_whole_result)
 		EXPECT_EQ(rig.bus.log.size(), 1u);
 		EXPECT_FALSE(rig.bus.log[0].write);
 	}
+}
+
+TEST(tms34010_pixels, adds_saturates_a_32_bit_pixel)
+{
+	pixel_rig rig(32, ppop(17));
+	rig.bus.poke(0x1000, 0xfff0);
+	rig.bus.poke(0x1010, 0xffff);
+	rig.cpu.pixel_write(0x1000, 0x20);
+	EXPECT_EQ(rig.bus.peek(0x1000), 0xffff);
+	EXPECT_EQ(rig.bus.peek(0x1010), 0xffff);
 }
 
 TEST(tms34010_pixels, selection_follows_the_registers)
