@@ -3,7 +3,7 @@
 #include "machine.h"
 
 device_t::device_t(const machine_config &, device_type, const char *tag, device_t *, u32 clock)
-	: m_tag(tag ? tag : ""), m_clock(clock)
+	: m_tag(tag ? tag : ""), m_clock(clock), m_attos_per_clock(clock ? ATTOSECONDS_PER_SECOND / clock : 0)
 {
 }
 

@@ -156,7 +156,17 @@ public:
 	void start() { device_start(); }
 	void reset() { device_reset(); }
 
-	attotime clocks_to_attotime(u64 clocks) const noexcept { return attotime::from_ticks(clocks, m_clock); }
+	// attotime::from_ticks with the clock's attoseconds per tick worked out once: this runs at
+	// every slice end.
+	attotime clocks_to_attotime(u64 clocks) const noexcept
+	{
+		if (m_clock == 0)
+			return attotime::never;
+		const u64 secs = clocks / m_clock;
+		if (secs >= u64(attotime::MAX_SECONDS))
+			return attotime::never;
+		return attotime(s32(secs), m_attos_per_clock * attoseconds_t(clocks % m_clock));
+	}
 	u64 attotime_to_clocks(const attotime &t) const noexcept { return t.as_ticks(m_clock); }
 
 	emu_timer *timer_alloc_raw(timer_expired_delegate callback);
@@ -184,6 +194,7 @@ protected:
 	running_machine *m_machine = nullptr;
 	std::string m_tag;
 	u32 m_clock;
+	attoseconds_t m_attos_per_clock;
 };
 
 class cpu_device : public device_t
