@@ -2,6 +2,8 @@
 // ROM in the IRQ1 handler, a 10 kHz interval timer, and the mixer taking each frame.
 #include "support/dcs_program.h"
 
+#include "support/sound_frames.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,16 +18,7 @@ void dcs_steady_output(benchmark::State &state)
 	dcs.reset_w(0);
 	dcs.reset_w(1);
 
-	std::vector<float> out;
-	const attotime frame = attotime::from_hz(60);
-	for (auto _ : state)
-	{
-		machine.run_until(machine.m_basetime + frame);
-		out.clear();
-		mixer.render(out);
-		benchmark::DoNotOptimize(out.data());
-	}
-	state.counters["realtime"] = benchmark::Counter(machine.m_basetime.as_double(), benchmark::Counter::kIsRate);
+	run_sound_frames(state, machine, mixer);
 	state.counters["autobuffer_periods"] = double(dcs.m_dbg_irq);
 }
 BENCHMARK(dcs_steady_output)->Unit(benchmark::kMillisecond);

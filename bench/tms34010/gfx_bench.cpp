@@ -2,6 +2,7 @@
 // through the decode table and a flat bus, one whole instruction per iteration.
 #include "emu/emu.h"
 #include "vudi/cpu/tms34010/tms34010.h"
+#include "tms34010/flat_bus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,19 +16,7 @@ constexpr u32 PITCH = WIDTH * 8;             // bits per row of 8-bit pixels
 constexpr offs_t SOURCE = 0x0100000;         // bit addresses of the two screens
 constexpr offs_t DESTINATION = 0x0400000;
 
-class gfx_bus : public mem_bus
-{
-public:
-	static constexpr u32 WORDS = 0x100000;
-
-	u64 read(offs_t address, u64) override { return m_ram[(address >> 4) & (WORDS - 1)]; }
-	void write(offs_t address, u64 data, u64 mem_mask) override
-	{
-		COMBINE_DATA_impl(m_ram[(address >> 4) & (WORDS - 1)], u16(data), u16(mem_mask));
-	}
-
-	std::vector<u16> m_ram = std::vector<u16>(WORDS, 0);
-};
+using gfx_bus = tms34010_flat_bus;
 
 class gfx_cpu : public tms34010_device
 {

@@ -2,6 +2,7 @@
 // field moves and memory moves, through the scheduler, the decode table and a flat bus.
 #include "emu/emu.h"
 #include "vudi/cpu/tms34010/tms34010.h"
+#include "tms34010/flat_bus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,19 +13,7 @@ namespace {
 constexpr u32 CLOCK = 50'000'000;
 constexpr offs_t CODE = 0x10000;
 
-class flat_bus : public mem_bus
-{
-public:
-	static constexpr u32 WORDS = 0x100000;
-
-	u64 read(offs_t address, u64) override { return m_ram[(address >> 4) & (WORDS - 1)]; }
-	void write(offs_t address, u64 data, u64 mem_mask) override
-	{
-		COMBINE_DATA_impl(m_ram[(address >> 4) & (WORDS - 1)], u16(data), u16(mem_mask));
-	}
-
-	std::vector<u16> m_ram = std::vector<u16>(WORDS, 0);
-};
+using flat_bus = tms34010_flat_bus;
 
 class bench_cpu : public tms34010_device
 {

@@ -3,6 +3,8 @@
 #include "board/adpcm_sound.h"
 #include "support/adpcm_program.h"
 
+#include "support/sound_frames.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -62,16 +64,7 @@ void adpcm_board_busy(benchmark::State &state)
 	board.reset_write(1);
 	board.reset_write(0);
 
-	std::vector<float> out;
-	const attotime frame = attotime::from_hz(60);
-	for (auto _ : state)
-	{
-		machine.run_until(machine.m_basetime + frame);
-		out.clear();
-		mixer.render(out);
-		benchmark::DoNotOptimize(out.data());
-	}
-	state.counters["realtime"] = benchmark::Counter(machine.m_basetime.as_double(), benchmark::Counter::kIsRate);
+	run_sound_frames(state, machine, mixer);
 	state.counters["dac_writes"] = double(board.m_dac_writes);
 }
 BENCHMARK(adpcm_board_busy)->Unit(benchmark::kMillisecond);
