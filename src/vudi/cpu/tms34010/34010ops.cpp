@@ -86,12 +86,7 @@ void tms340x0_device::j_8(u16 op)
 	}
 	if (condition<CC>())
 	{
-		m_pc = u32(PARAM_LONG_NO_INC());
-		if (m_pc & 15)
-		{
-			log_misaligned("J_XX_8", m_pc);
-			m_pc &= ~15u;
-		}
+		set_pc_aligned("J_XX_8", u32(PARAM_LONG_NO_INC()));
 		COUNT_CYCLES(3);
 	}
 	else
@@ -189,12 +184,7 @@ TMS340X0_AB_IMPL(dsj) TMS340X0_AB_IMPL(dsjeq) TMS340X0_AB_IMPL(dsjne) TMS340X0_A
 template <int R>
 void tms340x0_device::jump(u16 op)
 {
-	m_pc = RD<R>(op);
-	if (m_pc & 15)
-	{
-		log_misaligned("JUMP", m_pc);
-		m_pc &= ~15u;
-	}
+	set_pc_aligned("JUMP", RD<R>(op));
 	COUNT_CYCLES(2);
 }
 
@@ -204,12 +194,7 @@ void tms340x0_device::exgpc(u16 op)
 	u32 &rd = RD<R>(op);
 	const u32 target = rd;
 	rd = m_pc;
-	m_pc = target;
-	if (m_pc & 15)
-	{
-		log_misaligned("EXGPC", m_pc);
-		m_pc &= ~15u;
-	}
+	set_pc_aligned("EXGPC", target);
 	COUNT_CYCLES(2);
 }
 
@@ -224,12 +209,7 @@ template <int R>
 void tms340x0_device::call(u16 op)
 {
 	PUSH(m_pc);
-	m_pc = RD<R>(op);
-	if (m_pc & 15)
-	{
-		log_misaligned("CALL", m_pc);
-		m_pc &= ~15u;
-	}
+	set_pc_aligned("CALL", RD<R>(op));
 	COUNT_CYCLES(3);
 }
 
@@ -245,23 +225,13 @@ void tms340x0_device::callr(u16)
 void tms340x0_device::calla(u16)
 {
 	PUSH(m_pc + 32);
-	m_pc = u32(PARAM_LONG_NO_INC());
-	if (m_pc & 15)
-	{
-		log_misaligned("CALLA", m_pc);
-		m_pc &= ~15u;
-	}
+	set_pc_aligned("CALLA", u32(PARAM_LONG_NO_INC()));
 	COUNT_CYCLES(4);
 }
 
 void tms340x0_device::rets(u16 op)
 {
-	m_pc = POP();
-	if (m_pc & 15)
-	{
-		log_misaligned("RETS", m_pc);
-		m_pc &= ~15u;
-	}
+	set_pc_aligned("RETS", POP());
 	SP() += words(op & 0x1f);
 	COUNT_CYCLES(7);
 }
@@ -269,12 +239,7 @@ void tms340x0_device::rets(u16 op)
 void tms340x0_device::reti(u16)
 {
 	const u32 st = POP();
-	m_pc = POP();
-	if (m_pc & 15)
-	{
-		log_misaligned("RETI", m_pc);
-		m_pc &= ~15u;
-	}
+	set_pc_aligned("RETI", POP());
 	// Restored last, so an interrupt it allows returns to the address just popped.
 	SET_ST(st);
 	COUNT_CYCLES(11);
@@ -289,12 +254,7 @@ void tms340x0_device::trap(u16 op)
 		PUSH(m_st);
 	}
 	RESET_ST();
-	m_pc = TMS34010_RDMEM_DWORD(TRAP0_VECTOR - u32(n) * 32);
-	if (m_pc & 15)
-	{
-		log_misaligned("TRAP", m_pc);
-		m_pc &= ~15u;
-	}
+	set_pc_aligned("TRAP", TMS34010_RDMEM_DWORD(TRAP0_VECTOR - u32(n) * 32));
 	COUNT_CYCLES(16);
 }
 

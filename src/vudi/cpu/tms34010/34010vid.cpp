@@ -133,18 +133,26 @@ void blank_outside_window(bitmap_t<T> &bitmap, const rectangle &cliprect, int he
 		row[x] = pen;
 }
 
+// One scanline: the board's renderer when the display is on and one is bound (otherwise the row
+// stays blank), then blanking outside the horizontal window.
+template <typename T, typename Renderer>
+void update_row(screen_device &screen, bitmap_t<T> &bitmap, const rectangle &cliprect, tms340x0_display_params params,
+				const Renderer &renderer, T pen)
+{
+	if (params.enabled && !renderer.isnull())
+		renderer(screen, bitmap, cliprect.min_y, &params);
+	else
+		params.heblnk = params.hsblnk = u16(cliprect.max_x + 1);
+	blank_outside_window<T>(bitmap, cliprect, params.heblnk, params.hsblnk, pen);
+}
+
 } // namespace
 
 u32 tms340x0_device::tms340x0_ind16(screen_device &screen, bitmap_ind16 &bitmap, const rectangle &cliprect)
 {
 	display_params params;
 	get_display_params(&params);
-	// Without a renderer the row stays blank, as with video disabled.
-	if (params.enabled && !m_scanline_ind16_cb.isnull())
-		m_scanline_ind16_cb(screen, bitmap, cliprect.min_y, &params);
-	else
-		params.heblnk = params.hsblnk = u16(cliprect.max_x + 1);
-	blank_outside_window<u16>(bitmap, cliprect, params.heblnk, params.hsblnk, 0);
+	update_row(screen, bitmap, cliprect, params, m_scanline_ind16_cb, u16(0));
 	return 0;
 }
 
@@ -152,10 +160,6 @@ u32 tms340x0_device::tms340x0_rgb32(screen_device &screen, bitmap_rgb32 &bitmap,
 {
 	display_params params;
 	get_display_params(&params);
-	if (params.enabled && !m_scanline_rgb32_cb.isnull())
-		m_scanline_rgb32_cb(screen, bitmap, cliprect.min_y, &params);
-	else
-		params.heblnk = params.hsblnk = u16(cliprect.max_x + 1);
-	blank_outside_window<u32>(bitmap, cliprect, params.heblnk, params.hsblnk, 0xff000000);
+	update_row(screen, bitmap, cliprect, params, m_scanline_rgb32_cb, u32(0xff000000));
 	return 0;
 }

@@ -194,6 +194,13 @@ protected:
 	void SET_C(bool c) { m_st = c ? (m_st | STBIT_C) : (m_st & ~STBIT_C); }
 	void COUNT_CYCLES(int n) { m_icount -= n; }
 	void log_misaligned(const char *name, u32 target);
+	// A control transfer to an address inside a word goes to the word, after a log line.
+	void set_pc_aligned(const char *name, u32 target)
+	{
+		m_pc = target & ~15u;
+		if (target & 15)
+			log_misaligned(name, target);
+	}
 
 	// field access (34010fld.cpp)
 	template <int N, bool Sext> u32 rfield(offs_t offset);
