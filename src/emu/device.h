@@ -96,6 +96,20 @@ struct memory_access_specific
 	{
 		bus->write(a & align_mask, d, 0xffff);
 	}
+	// A 16-bit word on a 32-bit bus of bit addresses travels in the half that holds bit a, so reads
+	// and writes of one word always meet the same lane.
+	u16 read_word(offs_t a) const
+		requires(Width == 2 && AddrShift == 3)
+	{
+		const unsigned lane = a & 0x10;
+		return u16(bus->read(a & align_mask, u64(0xffff) << lane) >> lane);
+	}
+	void write_word(offs_t a, u16 d) const
+		requires(Width == 2 && AddrShift == 3)
+	{
+		const unsigned lane = a & 0x10;
+		bus->write(a & align_mask, u64(d) << lane, u64(0xffff) << lane);
+	}
 	u32 read_dword(offs_t a) const
 		requires(Width == 2)
 	{

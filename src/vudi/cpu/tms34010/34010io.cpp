@@ -31,48 +31,13 @@ void tms34010_device::io_register_w(offs_t offset, u16 data, u16 mem_mask)
 		break;
 
 	case REG_HSTCTLL:
-	{
-		if (!(mem_mask & 0x00ff))
-			break;
-		u16 newreg;
-		if (!m_external_host_access)
-		{
-			// The processor writes its message to the host and may raise, never drop, the host interrupt;
-			// it may acknowledge, never raise, its own host interrupt request.
-			newreg = (oldreg & 0xff8f) | (data & 0x0070);
-			newreg |= data & 0x0080;
-			newreg &= (data & 0x0008) | ~0x0008;
-		}
-		else
-		{
-			// The host writes its message, may raise the request to the processor and may only
-			// acknowledge the interrupt to the host.
-			newreg = (oldreg & 0xfff8) | (data & 0x0007);
-			newreg &= (data & 0x0080) | ~0x0080;
-			newreg |= data & 0x0008;
-		}
-		m_IOregs[offset] = newreg;
-
-		if (!(oldreg & 0x0080) && (newreg & 0x0080))
-			m_output_int_cb(1);
-		else if ((oldreg & 0x0080) && !(newreg & 0x0080))
-			m_output_int_cb(0);
-
-		if (!(oldreg & 0x0008) && (newreg & 0x0008))
-			machine().scheduler().synchronize([this](s32 param) { internal_interrupt_callback(param); }, TMS34010_HI);
-		else if ((oldreg & 0x0008) && !(newreg & 0x0008))
-			m_IOregs[REG_INTPEND] &= ~TMS34010_HI;
+		if (mem_mask & 0x00ff)
+			hstctll_w(oldreg, data);
 		break;
-	}
 
 	case REG_HSTCTLH:
-		if (!(mem_mask & 0xff00))
-			break;
-		if ((data & 0x8000) && !m_external_host_access)
-			m_icount = 0;
-		set_input_line(INPUT_LINE_HALT, (data & 0x8000) ? ASSERT_LINE : CLEAR_LINE);
-		if (data & 0x0100)
-			machine().scheduler().synchronize([this](s32 param) { internal_interrupt_callback(param); }, 0);
+		if (mem_mask & 0xff00)
+			hstctlh_w(data);
 		break;
 
 	case REG_INTENB:
@@ -80,16 +45,8 @@ void tms34010_device::io_register_w(offs_t offset, u16 data, u16 mem_mask)
 		break;
 
 	case REG_INTPEND:
-	{
-		// Only the display and window-violation bits can be acknowledged, and nothing can be set.
-		u16 value = oldreg;
-		if (!(data & TMS34010_WV))
-			value &= ~TMS34010_WV;
-		if (!(data & TMS34010_DI))
-			value &= ~TMS34010_DI;
-		m_IOregs[offset] = value;
+		intpend_w(oldreg, data);
 		break;
-	}
 
 	case REG_CONVSP:
 		m_convsp = 1u << (~data & 0x1f);
@@ -127,14 +84,7 @@ u16 tms34010_device::io_register_r(offs_t offset)
 	switch (offset)
 	{
 	case REG_HCOUNT:
-	{
-		// In 64 bits: the beam position times the total can leave the 32-bit range.
-		const s64 total = s64(m_IOregs[REG_HTOTAL]) + 1;
-		const s64 w = m_screen->width();
-		const s64 h = m_screen->hpos();
-		const s64 d = s64(m_IOregs[REG_HEBLNK]) + (w > 0 ? (h * total) / w : 0);
-		return u16(d > total ? d - total : d);
-	}
+		return hcount(m_IOregs[REG_HTOTAL], m_IOregs[REG_HEBLNK]);
 
 	case REG_REFCNT:
 		return u16((total_cycles() >> 4) & 0xfffc);
@@ -151,6 +101,68 @@ u16 tms34010_device::io_register_r(offs_t offset)
 	default:
 		return m_IOregs[offset];
 	}
+}
+
+void tms340x0_device::hstctll_w(u16 oldreg, u16 data)
+{
+	u16 newreg;
+	if (!m_external_host_access)
+	{
+		// The processor writes its message to the host and may raise, never drop, the host interrupt;
+		// it may acknowledge, never raise, its own host interrupt request.
+		newreg = (oldreg & 0xff8f) | (data & 0x0070);
+		newreg |= data & 0x0080;
+		newreg &= (data & 0x0008) | ~0x0008;
+	}
+	else
+	{
+		// The host writes its message, may raise the request to the processor and may only
+		// acknowledge the interrupt to the host.
+		newreg = (oldreg & 0xfff8) | (data & 0x0007);
+		newreg &= (data & 0x0080) | ~0x0080;
+		newreg |= data & 0x0008;
+	}
+	m_IOregs[REG_HSTCTLL] = newreg;
+
+	if (!(oldreg & 0x0080) && (newreg & 0x0080))
+		m_output_int_cb(1);
+	else if ((oldreg & 0x0080) && !(newreg & 0x0080))
+		m_output_int_cb(0);
+
+	if (!(oldreg & 0x0008) && (newreg & 0x0008))
+		machine().scheduler().synchronize([this](s32 param) { internal_interrupt_callback(param); }, TMS34010_HI);
+	else if ((oldreg & 0x0008) && !(newreg & 0x0008))
+		m_IOregs[REG_INTPEND] &= ~TMS34010_HI;
+}
+
+void tms340x0_device::hstctlh_w(u16 data)
+{
+	if ((data & 0x8000) && !m_external_host_access)
+		m_icount = 0;
+	set_input_line(INPUT_LINE_HALT, (data & 0x8000) ? ASSERT_LINE : CLEAR_LINE);
+	if (data & 0x0100)
+		machine().scheduler().synchronize([this](s32 param) { internal_interrupt_callback(param); }, 0);
+}
+
+void tms340x0_device::intpend_w(u16 oldreg, u16 data)
+{
+	// Only the display and window-violation bits can be acknowledged, and nothing can be set.
+	u16 value = oldreg;
+	if (!(data & TMS34010_WV))
+		value &= ~TMS34010_WV;
+	if (!(data & TMS34010_DI))
+		value &= ~TMS34010_DI;
+	m_IOregs[REG_INTPEND] = value;
+}
+
+u16 tms340x0_device::hcount(u16 htotal, u16 heblnk) const
+{
+	// In 64 bits: the beam position times the total can leave the 32-bit range.
+	const s64 total = s64(htotal) + 1;
+	const s64 w = m_screen->width();
+	const s64 h = m_screen->hpos();
+	const s64 d = s64(heblnk) + (w > 0 ? (h * total) / w : 0);
+	return u16(d > total ? d - total : d);
 }
 
 void tms340x0_device::host_w(offs_t offset, u16 data, u16 mem_mask)

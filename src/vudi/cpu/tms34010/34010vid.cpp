@@ -62,15 +62,15 @@ void tms340x0_device::scanline_callback(s32 param)
 	m_scantimer->adjust(delay, next, attotime::never);
 }
 
-void tms340x0_device::reconfigure_screen()
+void tms340x0_device::reconfigure_screen(const raster_regs &r)
 {
-	const int width = (int(m_IOregs[REG_HTOTAL]) + 1) * m_pixperclock;
-	const int height = int(m_IOregs[REG_VTOTAL]) + 1;
+	const int width = (int(r.htotal) + 1) * m_pixperclock;
+	const int height = int(r.vtotal) + 1;
 	rectangle visarea;
-	visarea.min_x = int(m_IOregs[REG_HEBLNK]) * m_pixperclock;
-	visarea.max_x = int(m_IOregs[REG_HSBLNK]) * m_pixperclock - 1;
-	visarea.min_y = m_IOregs[REG_VEBLNK];
-	visarea.max_y = int(m_IOregs[REG_VSBLNK]) - 1;
+	visarea.min_x = int(r.heblnk) * m_pixperclock;
+	visarea.max_x = int(r.hsblnk) * m_pixperclock - 1;
+	visarea.min_y = r.veblnk;
+	visarea.max_y = int(r.vsblnk) - 1;
 
 	// The visible area must lie inside the raster, and the raster must stay a sane size.
 	if (!(visarea.max_y < height && visarea.min_y < visarea.max_y && visarea.max_x < width && visarea.min_x < visarea.max_x))
@@ -81,7 +81,7 @@ void tms340x0_device::reconfigure_screen()
 	attotime period = attotime::never;
 	if (m_pixclock != 0)
 	{
-		const u64 ticks = (u64(m_IOregs[REG_HTOTAL]) + 1) * u64(height);
+		const u64 ticks = (u64(r.htotal) + 1) * u64(height);
 		period = attotime(s32(ticks / m_pixclock), attoseconds_t(ticks % m_pixclock) * (ATTOSECONDS_PER_SECOND / m_pixclock));
 	}
 

@@ -103,8 +103,8 @@ public:
 	void host_w(offs_t offset, u16 data, u16 mem_mask = 0xffff);
 	u16 host_r(offs_t offset);
 
-	// video timing and screen update (34010vid.cpp)
-	void get_display_params(display_params *params);
+	// video timing and screen update (34010vid.cpp); each model reads its own display registers
+	virtual void get_display_params(display_params *params);
 	u32 tms340x0_ind16(screen_device &screen, bitmap_ind16 &bitmap, const rectangle &cliprect);
 	u32 tms340x0_rgb32(screen_device &screen, bitmap_rgb32 &bitmap, const rectangle &cliprect);
 
@@ -160,14 +160,30 @@ protected:
 	void SET_ST(u32 st);
 	void RESET_ST() { SET_ST(0x10); }
 
+	// register effects both models share (34010io.cpp)
+	void hstctll_w(u16 oldreg, u16 data);
+	void hstctlh_w(u16 data);
+	void intpend_w(u16 oldreg, u16 data);
+	u16 hcount(u16 htotal, u16 heblnk) const;
+
 	// interrupts (tms34010.cpp)
 	void check_interrupt();
 	void take_interrupt(u32 vector);
 	void internal_interrupt_callback(s32 param);
 
 	// video timing (34010vid.cpp)
-	void scanline_callback(s32 param);
-	void reconfigure_screen();
+	virtual void scanline_callback(s32 param);
+	// The raster registers as a frame check reads them, wherever the model keeps them.
+	struct raster_regs
+	{
+		u16 htotal, vtotal, heblnk, hsblnk, veblnk, vsblnk;
+	};
+	void reconfigure_screen()
+	{
+		reconfigure_screen({m_IOregs[REG_HTOTAL], m_IOregs[REG_VTOTAL], m_IOregs[REG_HEBLNK], m_IOregs[REG_HSBLNK],
+			m_IOregs[REG_VEBLNK], m_IOregs[REG_VSBLNK]});
+	}
+	void reconfigure_screen(const raster_regs &r);
 	void step_display_address();
 
 	// register file: An is entry n, Bn entry 30 - n, so register 15 is SP in both files
@@ -470,8 +486,15 @@ protected:
 		return s32(lo | (u32(m_cache.read_word(m_pc + 16)) << 16));
 	}
 
-	// decode table (34010tbl.cpp)
-	static constexpr std::array<opcode_func, 4096> build_opcode_table();
+	// decode table (34010tbl.hxx, 34010tbl.cpp); the TMS34020 builds its own table from this one
+	friend class tms34020_device;
+	enum class slot_kind : u8 { TRAP, LOGGED, INSTRUCTION };
+	struct decode_table
+	{
+		std::array<opcode_func, 4096> handlers{};
+		std::array<slot_kind, 4096> kinds{};
+	};
+	static constexpr decode_table build_decode_table();
 	static const std::array<opcode_func, 4096> s_opcode_table;
 
 	memory_access_specific<1, 3, ENDIANNESS_LITTLE> m_cache;
