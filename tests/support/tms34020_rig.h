@@ -20,6 +20,7 @@ public:
 	using tms340x0_device::m_icount;
 	using tms340x0_device::m_IOregs;
 	using tms340x0_device::m_pixelshift;
+	using tms340x0_device::m_raster_op;
 	using tms340x0_device::m_regs;
 	using tms340x0_device::m_st;
 	using tms340x0_device::opcode_func;
