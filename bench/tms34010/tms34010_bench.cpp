@@ -3,6 +3,7 @@
 #include "emu/emu.h"
 #include "vudi/cpu/tms34010/tms34010.h"
 #include "tms34010/flat_bus.h"
+#include "tms34010/mix.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,35 +32,6 @@ public:
 	}
 };
 
-// The mix: an outer loop that reloads pointers around an inner loop of register arithmetic, field
-// moves, a byte move, a conditional jump and a call to a subroutine that saves and restores registers
-// and copies a field between absolute addresses.
-const u16 s_program[] = {
-	0x09ef, 0x0000, 0x0008,                 // MOVI 80000h,SP
-	0x09c0, 0x2000,                         // outer: MOVI 2000h,A0
-	0x09e7, 0x0000, 0x0004,                 // MOVI 40000h,A7
-	0x09c8, 0x3008,                         // MOVI 3008h,A8
-	0x1a05,                                 // MOVK 16,A5
-	0x4022,                                 // inner: ADD A1,A2
-	0x1061,                                 // ADDK 3,A1
-	0x5643,                                 // XOR A2,A3
-	0x9406,                                 // MOVE *A0+,A6,0
-	0x92c7,                                 // MOVE A6,*A7+,1
-	0x2422,                                 // SLL 1,A2
-	0x4822,                                 // CMP A1,A2
-	0xc401,                                 // JRLT +1
-	0x0300,                                 // NOP
-	0x8f09,                                 // MOVB *A8,A9
-	0x4423,                                 // SUB A1,A3
-	0x0d3f, 0x0002,                         // CALLR sub
-	0x3dc5,                                 // DSJS A5,inner
-	0xc0e9,                                 // JRUC outer
-	0x098f, 0x6000,                         // sub: MMTM SP,A1,A2
-	0x05c0, 0x2000, 0x0000, 0x2100, 0x0000, // MOVE @2000h,@2100h,0
-	0x09af, 0x0006,                         // MMFM SP,A1,A2
-	0x0960,                                 // RETS
-};
-
 struct bench_board
 {
 	running_machine machine;
@@ -76,7 +48,7 @@ struct bench_board
 		cpu.set_pixels_per_clock(2);
 		cpu.start();
 		offs_t a = CODE;
-		for (u16 w : s_program)
+		for (u16 w : tms34010_mix::s_program)
 		{
 			bus.write(a, w, 0xffff);
 			a += 16;
@@ -99,7 +71,7 @@ void BM_tms34010_mix(benchmark::State &state)
 			cycles += u64(probe.cpu.step());
 		cycles_per_instruction = double(cycles) / INSTRUCTIONS;
 		// A mistyped word would send the mix astray: it must still be inside its own code.
-		if (probe.cpu.pc() < CODE || probe.cpu.pc() >= CODE + 16 * std::size(s_program))
+		if (probe.cpu.pc() < CODE || probe.cpu.pc() >= CODE + 16 * std::size(tms34010_mix::s_program))
 		{
 			state.SkipWithError("the instruction mix left its code");
 			return;
