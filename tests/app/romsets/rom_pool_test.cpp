@@ -145,10 +145,26 @@ TEST(rom_pool, a_missing_or_unlistable_folder_is_skipped)
 	write(dir / "roms/unreadable.bin", coded(4, 0x20000));
 	fs::permissions(dir / "roms/locked", fs::perms::none);
 	fs::permissions(dir / "roms/unreadable.bin", fs::perms::none);
-	pool.add_tree(dir / "roms", 4);
+	{
+		// The superuser reads through any rights: the scan then runs as an ordinary user would.
+		struct ordinary_user
+		{
+			bool switched = false;
+			~ordinary_user()
+			{
+				if (switched && seteuid(0) != 0)
+					std::abort();
+			}
+		} user;
+		if (geteuid() == 0)
+		{
+			fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+			user.switched = seteuid(65534) == 0;
+			ASSERT_TRUE(user.switched);
+		}
+		pool.add_tree(dir / "roms", 4);
+	}
 	EXPECT_TRUE(pool.has({}, crc32_bytes(coded(3, 0x20000))));
-	if (geteuid() == 0)
-		GTEST_SKIP() << "rights do not hold for the superuser";
 	EXPECT_FALSE(pool.has({}, crc32_bytes(coded(2, 0x20000))));
 	EXPECT_FALSE(pool.has({}, crc32_bytes(coded(4, 0x20000))));
 	EXPECT_EQ(pool.size(), 1u);
