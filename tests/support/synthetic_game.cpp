@@ -548,7 +548,7 @@ private:
 constexpr u16 TONE_FLAG = 0x0000; // RAM: set once the tone command came
 constexpr u8 OKI_PHRASE = 1;
 constexpr u32 OKI_SAMPLE_START = 0x400;
-constexpr int OKI_SAMPLES = 8 * 472; // about half a second, whole periods
+constexpr int OKI_SAMPLES = 8 * 15000; // whole periods, about 16 s between restarts
 
 std::vector<u8> adpcm_program_rom(std::string_view game)
 {
