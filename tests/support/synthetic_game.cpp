@@ -12,9 +12,10 @@
 #include "vudi/cpu/tms34010/tms34010.h"
 #include "vudi/sound/okiadpcm.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,6 @@ using dv = vizudide_video_device;
 constexpr std::size_t PROGRAM_BYTES = 0x100000;
 constexpr std::size_t TUNIT_GFX_BYTES = 0xC00000;
 constexpr std::size_t WUNIT_GFX_BYTES = 0x2000000;
-constexpr std::size_t SND_U3_BYTES = 0x40000;
 constexpr std::size_t OKI_ROM_BYTES = 0x80000;
 constexpr std::size_t DCS_ROM_WORDS = 0x100000; // one sound ROM, a byte in each word
 
@@ -51,7 +51,7 @@ struct board_desc
 	u16 hesync, heblnk, hsblnk, htotal;
 	// bit addresses
 	offs_t palette;
-	offs_t inputs[3]; // the player word, the extra buttons, the cabinet buttons
+	offs_t inputs[3]; // the board's three input words, the player controls first
 	offs_t switches;
 	// the graphics ROM: where each lane group starts, and whether the blitter needs the T-Unit's
 	// offset fold to reach past 4 MiB
@@ -114,8 +114,8 @@ template <typename T> void tag(std::vector<T> &image, std::size_t first, std::si
 		image[first + i * stride] = T(u8(text[i]));
 }
 
-// A sine computed with additions and multiplications only, so that every IEEE platform rounds it
-// the same way and the ROM images never depend on the host's maths library.
+// A sine computed with the four basic operations only, which every IEEE platform rounds alike, so
+// that the ROM images never depend on the host's maths library.
 double portable_sin(double x)
 {
 	constexpr double PI = 3.14159265358979323846;
@@ -183,7 +183,6 @@ public:
 		}
 		return out;
 	}
-	offs_t origin() const { return m_origin; }
 	offs_t address_of(const std::string &name) const { return m_labels.at(name); }
 
 private:
@@ -210,7 +209,6 @@ enum variable : unsigned
 	V_PREV,	  // the player word of the previous frame
 	V_PX, V_PY = V_PX + 2,
 	V_BX = V_PY + 2, V_BY = V_BX + BOUNCERS, V_BDX = V_BY + BOUNCERS, V_BDY = V_BDX + BOUNCERS,
-	VARIABLES = V_BDY + BOUNCERS
 };
 constexpr offs_t var(unsigned v) { return RAM_BASE + offs_t(v) * 32; }
 

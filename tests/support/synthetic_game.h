@@ -9,11 +9,13 @@
 // - moves each player's sprite by that player's joystick, PLAYER_SPEED pixels per frame and direction,
 //   kept inside the picture; three more sprites bounce around the picture on their own;
 // - raises a player's score by one on each press (released to pressed) of that player's high punch;
-// - counts frames in CMOS (16 bits, wrapping), continuing from whatever the NVRAM image held, and keeps
-//   the scores there; on the Rero Dava every CMOS write is preceded by a write of the CMOS enable;
-// - sends one sound command on its second frame: on the ADPCM board the 6809 program then plays a
-//   steady YM2151 sine and loops an OKI6295 sine sample; on the DCS boards the ADSP-2105 program
-//   plays a steady sine through the serial-port autobuffer.
+// - counts frames in CMOS (16 bits, wrapping), continuing from whatever the NVRAM image held: one count
+//   per run_frame from construction or reset on; keeps the scores there and copies the switch word and
+//   the input words there each frame; on the Rero Dava every CMOS write follows a write of the enable;
+// - sends one sound command (SOUND_COMMAND) on its second frame: on the ADPCM board the 6809 program
+//   then plays a steady YM2151 sine and an OKI6295 sine sample of about 16 s, restarted when it ends;
+//   on the DCS boards the ADSP-2105 program plays a steady sine through the serial-port autobuffer.
+// The images take about 5 ms (zv) to 100 ms (the Rero Dava's 32 MiB of graphics) to build.
 //
 // Coordinates are those of the machine's 400 x 254 picture (`arcade_machine::frame`), column x, row y.
 #pragma once
