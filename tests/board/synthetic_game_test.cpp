@@ -304,4 +304,46 @@ TEST(synthetic_game_images, have_the_sizes_and_layouts_of_assembled_rom_sets)
 	EXPECT_NE(zv3.gfx, rov3.gfx);
 }
 
+// Tests of every later layer, and data they store, are built on these images: a change must be meant.
+TEST(synthetic_game_images, stay_as_they_are)
+{
+	const auto hash8 = [](const std::vector<u8> &v) { return fnv1a(std::span<const u8>(v)); };
+	const auto hash16 = [](const std::vector<u16> &v) { return fnv1a(std::span<const u16>(v)); };
+	struct tunit_case
+	{
+		tunit_game game;
+		u32 program, gfx, snd_u3, snd_u12, snd_u13, dcs;
+	};
+	const tunit_case tunit[] = {
+		{tunit_game::zv, 0xCA863781, 0xB7FA58B5, 0xD996D951, 0x93F6E088, 0xFEA58F51, FNV1A_BASIS},
+		{tunit_game::vi2, 0x883DAE10, 0x1C0F3A41, FNV1A_BASIS, FNV1A_BASIS, FNV1A_BASIS, 0xAA6425D8},
+	};
+	for (const tunit_case &c : tunit)
+	{
+		const tunit_roms r = synthetic_tunit_roms(c.game);
+		EXPECT_EQ(hash8(r.program), c.program) << int(c.game);
+		EXPECT_EQ(hash8(r.gfx), c.gfx) << int(c.game);
+		EXPECT_EQ(hash8(r.snd_u3), c.snd_u3) << int(c.game);
+		EXPECT_EQ(hash8(r.snd_u12), c.snd_u12) << int(c.game);
+		EXPECT_EQ(hash8(r.snd_u13), c.snd_u13) << int(c.game);
+		EXPECT_EQ(hash16(r.dcs), c.dcs) << int(c.game);
+	}
+	struct wunit_case
+	{
+		wunit_game game;
+		u32 program, gfx, dcs;
+	};
+	const wunit_case wunit[] = {
+		{wunit_game::zv3, 0x88E52E7E, 0x496C81F5, 0x48F5ABA9},
+		{wunit_game::rov3, 0x3534A7DB, 0x9B27D811, 0x3153BA09},
+	};
+	for (const wunit_case &c : wunit)
+	{
+		const wunit_roms r = synthetic_wunit_roms(c.game);
+		EXPECT_EQ(hash8(r.program), c.program) << int(c.game);
+		EXPECT_EQ(hash8(r.gfx), c.gfx) << int(c.game);
+		EXPECT_EQ(hash16(r.dcs), c.dcs) << int(c.game);
+	}
+}
+
 } // namespace

@@ -98,6 +98,12 @@ constexpr std::pair<u16, u16> PALETTE[] = {
 	{BOUNCER_PEN[2], 0x7C1F},
 };
 
+// Every sprite image is solid in this pixel value; the blit puts a sprite's palette above it.
+constexpr u8 SPRITE_PIXEL = 1;
+static_assert((PLAYER_PEN[0] & 0xFF) == SPRITE_PIXEL && (PLAYER_PEN[1] & 0xFF) == SPRITE_PIXEL);
+static_assert((BOUNCER_PEN[0] & 0xFF) == SPRITE_PIXEL && (BOUNCER_PEN[1] & 0xFF) == SPRITE_PIXEL &&
+			  (BOUNCER_PEN[2] & 0xFF) == SPRITE_PIXEL);
+
 struct bouncer
 {
 	point start, velocity;
@@ -249,8 +255,8 @@ std::vector<u16> main_program(const board_desc &b)
 	poke(dma(dv::DMA_CONFIG), 0);
 	for (int r : {dv::DMA_LRSKIP, dv::DMA_SCALE_X, dv::DMA_SCALE_Y})
 		poke(dma(r), 0);
-	poke(dma(12), 0);							  // left clip (register bank 0)
-	poke(dma(13), PICTURE_WIDTH - 1);			  // right clip
+	poke(dma(12), 0);				  // left clip (register bank 0)
+	poke(dma(13), PICTURE_WIDTH - 1); // right clip
 
 	// --- sound board reset: held, then released
 	switch (b.sound)
@@ -503,7 +509,7 @@ std::vector<u8> graphics(const board_desc &b, std::size_t size)
 	std::vector<u8> gfx(size, 0);
 	for (std::size_t g = 0; g < b.groups.size(); g++)
 	{
-		std::fill_n(gfx.begin() + std::ptrdiff_t(b.groups[g]), SPRITE_SIZE * SPRITE_SIZE, u8(1));
+		std::fill_n(gfx.begin() + std::ptrdiff_t(b.groups[g]), SPRITE_SIZE * SPRITE_SIZE, SPRITE_PIXEL);
 		for (std::size_t lane = 0; lane < 4; lane++)
 			tag(gfx, b.groups[g] + 4 * (b.lane_length - 32) + lane, 4,
 				"synthetic " + std::string(b.game) + " gfx " + std::to_string(g) + "." + std::to_string(lane));
