@@ -9,11 +9,13 @@
 // - moves each player's sprite by that player's joystick, PLAYER_SPEED pixels per frame and direction,
 //   kept inside the picture; three more sprites bounce around the picture on their own;
 // - raises a player's score by one on each press (released to pressed) of that player's high punch;
-// - counts frames in CMOS (16 bits, wrapping), continuing from whatever the NVRAM image held, and keeps
-//   the scores there; on the Rero Dava every CMOS write is preceded by a write of the CMOS enable;
-// - sends one sound command on its second frame: on the ADPCM board the 6809 program then plays a
-//   steady YM2151 sine and loops an OKI6295 sine sample; on the DCS boards the ADSP-2105 program
-//   plays a steady sine through the serial-port autobuffer.
+// - counts frames in CMOS (16 bits, wrapping), continuing from whatever the NVRAM image held: one count
+//   per run_frame from construction or reset on; keeps the scores there and copies the switch word and
+//   the input words there each frame; on the Rero Dava every CMOS write follows a write of the enable;
+// - sends one sound command (SOUND_COMMAND) on its second frame: on the ADPCM board the 6809 program
+//   then plays a steady YM2151 sine and an OKI6295 sine sample of about 16 s, restarted when it ends;
+//   on the DCS boards the ADSP-2105 program plays a steady sine through the serial-port autobuffer.
+// The images take about 5 ms (zv) to 100 ms (the Rero Dava's 32 MiB of graphics) to build.
 //
 // Coordinates are those of the machine's 400 x 254 picture (`arcade_machine::frame`), column x, row y.
 #pragma once
@@ -25,6 +27,10 @@ namespace synthetic_game {
 // --- CMOS RAM: word indices, and the byte offset of each word's low byte in the NVRAM image.
 inline constexpr unsigned CMOS_FRAME_WORD = 0x20;		 // frames run, wraps at 0x10000
 inline constexpr unsigned CMOS_SCORE_WORD[2] = {0x21, 0x22}; // player 1, player 2
+inline constexpr unsigned CMOS_SWITCH_WORD = 0x23; // the switch word, as the program read it last frame
+// The input words as the program read them last frame: the T-Unit's three input words (player
+// controls, cabinet buttons, extra buttons), the Rero Dava's I/O words 0, 1 and 3.
+inline constexpr unsigned CMOS_INPUT_WORD[3] = {0x24, 0x25, 0x26};
 inline constexpr std::size_t nvram_offset(unsigned word) { return std::size_t(word) * 2; }
 inline constexpr std::size_t NVRAM_FRAME_OFFSET = nvram_offset(CMOS_FRAME_WORD);
 inline constexpr std::size_t NVRAM_SCORE_OFFSET[2] = {nvram_offset(CMOS_SCORE_WORD[0]), nvram_offset(CMOS_SCORE_WORD[1])};
@@ -71,7 +77,8 @@ inline constexpr u16 BOUNCER_PEN[BOUNCERS] = {0x0301, 0x0401, 0x0501};
 
 // --- Controls: a player's high punch (`cabinet_inputs::player::hp`) raises that player's score.
 
-// --- Sound: the frequencies of the tones, in Hz.
+// --- Sound: the command the main program sends, and the frequencies of the tones, in Hz.
+inline constexpr u8 SOUND_COMMAND = 0x01;
 inline constexpr double ZV_FM_TONE_HZ = 440.0;					 // YM2151 key code 0x4A (A4)
 inline constexpr double ZV_OKI_TONE_HZ = 1'000'000.0 / 132 / 8; // OKI6295 sample, 8 samples per period
 inline constexpr double DCS_TONE_HZ = 1000.0;					 // autobuffer, 31250 Hz, 31.25 samples per period
