@@ -69,10 +69,12 @@ int32_t ym2151::render(channel &c, const opm_tables &t, int32_t noise_sign)
 	out[2] = operator_output(c.op[2].phase, c.op[2].step, c.op[2].atten, t, sum_of<A.inputs[2]>(out) >> 1);
 	if constexpr (NOISE)
 	{
-		// Channel 7's last operator becomes a full-scale square of random sign under its envelope.
+		// Channel 7's last operator becomes a random sign times a level that bypasses the exponent ROM:
+		// linear in the 10-bit attenuation a, 8 x floor((1023 - a) / 4), a quarter of a tone's full
+		// scale at TL 0.
 		c.op[3].phase += c.op[3].step;
-		int32_t const magnitude = t.amplitude[c.op[3].atten];
-		out[3] = (magnitude ^ noise_sign) - noise_sign;
+		int32_t const level = int32_t(((0x3FFu << 2) - c.op[3].atten) >> 4) << 3;
+		out[3] = (level ^ noise_sign) - noise_sign;
 	}
 	else
 		out[3] = operator_output(c.op[3].phase, c.op[3].step, c.op[3].atten, t, sum_of<A.inputs[3]>(out) >> 1);
