@@ -102,6 +102,16 @@ void scaled_8bit_down(benchmark::State &state)
 	run_blit(state, sprite_image(), sprite(0x8002, 0x180, 0x180), scaled_pixels(0x180));
 }
 
+// The worst case a damaged ROM can ask for: the largest sprite at the smallest steps, transparent, so
+// every row wraps the destination 256 times and no visit can be dropped for being overwritten.
+void scaled_8bit_smallest_steps_transparent(benchmark::State &state)
+{
+	video_blit b = sprite(0x8002, 1, 1);
+	b.width = 1023;
+	b.height = 1023;
+	run_blit(state, sprite_image(), b, u64(1023 * 256) * u64(1023 * 256));
+}
+
 void skip_rows_8bit(benchmark::State &state)
 {
 	u64 stored = 0;
@@ -117,5 +127,6 @@ BENCHMARK(unscaled_4bit_transparent);
 BENCHMARK(scaled_8bit_up);
 BENCHMARK(scaled_8bit_down);
 BENCHMARK(skip_rows_8bit);
+BENCHMARK(scaled_8bit_smallest_steps_transparent)->Unit(benchmark::kMillisecond);
 
 } // namespace

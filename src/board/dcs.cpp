@@ -279,8 +279,12 @@ void dcs_audio::dcs_boot()
 	std::array<u8, BANK_WORDS> image;
 	const u64 length = m_bootrom.size();
 	const u64 base = u64(m_sounddata_bank) * BANK_WORDS;
-	for (size_t i = 0; i < BANK_WORDS; i++)
-		image[i] = u8(m_bootrom[(base + i) % length]);
+	if (base + BANK_WORDS <= length)
+		std::transform(m_bootrom.begin() + ptrdiff_t(base), m_bootrom.begin() + ptrdiff_t(base + BANK_WORDS), image.begin(),
+			[](u16 word) { return u8(word); });
+	else
+		for (size_t i = 0; i < BANK_WORDS; i++)
+			image[i] = u8(m_bootrom[(base + i) % length]);
 	m_cpu.load_boot_data(image, m_iprog);
 	// A new program brings its own timer vector.
 	m_timer_ignore = false;

@@ -179,6 +179,7 @@ private:
 	void draw_row_unscaled(s32 sy, u32 start, s32 pre, s32 post);
 	template <int BitsPerPixel, bool XFlip, op_type_t Zero, op_type_t NonZero>
 	void draw_row_scaled(s32 sy, u32 start, s32 pre, s32 post);
+	template <int BitsPerPixel, bool XFlip, bool Skip, op_type_t Zero, op_type_t NonZero> void draw_last_writes();
 
 	running_machine &m_machine;
 	kind m_kind;

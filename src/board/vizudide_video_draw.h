@@ -5,6 +5,8 @@
 #include "vizudide_video.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <utility>
 
@@ -100,6 +102,33 @@ inline void for_each_clipped_run(s32 sx0, s32 visits, s32 leftclip, s32 rightcli
 			fn(k + lo, hi - lo, XFlip ? col - lo : col + lo);
 		k += len;
 		col = XFlip ? dv::XPOSMASK : 0;
+	}
+}
+
+// What one source row leaves in the 1024 columns of a destination row: which columns its last
+// writing visit reaches, and with what.
+struct row_image
+{
+	u64 written[16];
+	u16 value[1024];
+	s32 count; // columns written
+};
+
+// Marks the unwritten columns of lo..hi (within 0-1023) with value.
+inline void write_columns(row_image &image, s32 lo, s32 hi, u16 value) noexcept
+{
+	for (s32 w = lo >> 6; w <= hi >> 6; w++)
+	{
+		u64 m = ~u64(0);
+		if (w == lo >> 6)
+			m &= ~u64(0) << (lo & 63);
+		if (w == hi >> 6)
+			m &= ~u64(0) >> (63 - (hi & 63));
+		u64 fresh = m & ~image.written[w];
+		image.written[w] |= fresh;
+		image.count += std::popcount(fresh);
+		for (; fresh; fresh &= fresh - 1)
+			image.value[w * 64 + std::countr_zero(fresh)] = value;
 	}
 }
 
@@ -219,6 +248,19 @@ void vizudide_video_device::dma_draw()
 		return;
 	const s32 ystep = Scale ? s32(s.ystep) : 0x100;
 
+	// A transparent draw whose rows or columns wrap cannot drop the earlier passes the way an opaque one
+	// does; it is resolved from its last visits backwards instead.
+	if constexpr (Scale && (Zero == PIXEL_SKIP || NonZero == PIXEL_SKIP))
+	{
+		const s32 rows = (height + ystep - 1) / ystep;
+		const s32 most_visits = (s.width * 256 + s32(s.xstep) - 1) / s32(s.xstep);
+		if (rows > YPOSMASK + 1 || most_visits > XPOSMASK + 1)
+		{
+			draw_last_writes<BitsPerPixel, XFlip, Skip, Zero, NonZero>();
+			return;
+		}
+	}
+
 	u32 offset = s.offset; // the row's header with Skip, else its first pixel
 	s32 sy = s.ypos;
 	s32 iy = 0;
@@ -277,6 +319,151 @@ void vizudide_video_device::dma_draw()
 				const u32 value = vizudide_draw::fetch(s.gfxrom, offset, 0xff);
 				const s32 stored = s.width - s32((value & 0xf) << s.preskip) - s32(((value >> 4) & 0xf) << s.postskip);
 				offset += 8 + u32(std::max(0, stored)) * BitsPerPixel;
+			}
+		}
+	}
+}
+
+// The same cells and values as the forward walk of a scaled draw, found from its end: a cell takes its
+// value from the last visit that writes it, so each destination row, taken last to first, writes only
+// the cells no later row has written. Destination rows that show the same source row write the same
+// columns, so each source row's columns are worked out once, again from its last visit backwards and a
+// source pixel's whole run of visits at a time, which is at most one pass over the 1024 columns.
+template <int BitsPerPixel, bool XFlip, bool Skip, vizudide_video_device::op_type_t Zero,
+		  vizudide_video_device::op_type_t NonZero>
+void vizudide_video_device::draw_last_writes()
+{
+	using vizudide_draw::fetch;
+	const dma_state &s = m_dma_state;
+	constexpr u32 mask = (1u << BitsPerPixel) - 1;
+	const s32 step = s.xstep;
+	const s32 ystep = s.ystep;
+	const s32 rows = (s.height * 256 + ystep - 1) / ystep;
+	const u16 pen = u16(s.palette | s.color);
+	const s32 clip_lo = s.leftclip, clip_hi = s.rightclip;
+	const s32 clip_width = std::max(0, clip_hi - clip_lo + 1);
+
+	// With headers a source row is found by walking the headers of the rows before it.
+	std::array<u32, 1024> row_offset;
+	if constexpr (Skip)
+	{
+		u32 offset = s.offset;
+		const s32 last_row = ((rows - 1) * ystep) >> 8;
+		for (s32 j = 0; j <= last_row; j++)
+		{
+			row_offset[size_t(j)] = offset;
+			const u32 value = fetch(s.gfxrom, offset, 0xff);
+			const s32 stored = s.width - s32((value & 0xf) << s.preskip) - s32(((value >> 4) & 0xf) << s.postskip);
+			offset += 8 + u32(std::max(0, stored)) * BitsPerPixel;
+		}
+	}
+
+	vizudide_draw::row_image image{};
+	const auto build_image = [&](s32 j)
+	{
+		std::fill(std::begin(image.written), std::end(image.written), 0);
+		image.count = 0;
+		u32 start = s.offset + u32(j) * u32(s.width) * BitsPerPixel;
+		s32 pre = 0, post = 0;
+		if constexpr (Skip)
+		{
+			const u32 value = fetch(s.gfxrom, row_offset[size_t(j)], 0xff);
+			pre = s32(value & 0xf) << (s.preskip + 8);
+			post = s32((value >> 4) & 0xf) << (s.postskip + 8);
+			start = row_offset[size_t(j)] + 8;
+		}
+
+		// The row's start, skips and end as the forward walk finds them.
+		const s32 lead = pre / step;
+		s32 ix = lead * step;
+		u32 bit = start;
+		if (ix < s.startskip * 256)
+		{
+			s32 d = s.startskip * 256 - ix;
+			d -= d % step;
+			bit = start + u32(d >> 8) * BitsPerPixel;
+			ix += d;
+		}
+		s32 xend = s.width * 256 - post;
+		if (s.width - s.endskip < (xend >> 8))
+			xend = (s.width - s.endskip) * 256;
+		if (ix >= xend || clip_width == 0)
+			return;
+		const s32 visits = (xend - ix + step - 1) / step;
+		const s32 sx0 = (XFlip ? s.xpos - lead : s.xpos + lead) & XPOSMASK;
+
+		// Source pixel q (counted from the one under ix) takes the visits from first(q) = ceil((256 (ix0 + q)
+		// - ix) / step) on, ix0 being ix's whole part; first() is stepped down without dividing.
+		const s32 ix0 = ix >> 8;
+		s32 q = ((ix + (visits - 1) * step) >> 8) - ix0;
+		s32 gap = 256 * (ix0 + q) - ix; // the distance first(q) covers
+		s32 first = gap > 0 ? (gap + step - 1) / step : 0;
+		s32 over = first * step - gap; // first * step - gap, 0 to step - 1
+		const s32 whole = 256 / step, part = 256 % step;
+		s32 end = visits;
+		for (; q >= 0 && image.count < clip_width; q--)
+		{
+			const s32 from = std::max(first, 0);
+			if (from < end)
+			{
+				const u32 pixel = fetch(s.gfxrom, bit + u32(q) * BitsPerPixel, mask);
+				const op_type_t op = pixel ? NonZero : Zero;
+				if (op != PIXEL_SKIP)
+				{
+					const u16 value = op == PIXEL_COLOR ? pen : u16(s.palette | pixel);
+					// The run's visits reach a circular range of columns, at most all of them.
+					const s32 length = std::min(end - from, XPOSMASK + 1);
+					const s32 lo = (XFlip ? sx0 - (end - 1) : sx0 + end - length) & XPOSMASK;
+					const s32 pieces[2][2] = {{lo, std::min(lo + length - 1, XPOSMASK)}, {0, lo + length - 1 - (XPOSMASK + 1)}};
+					for (const auto &piece : pieces)
+					{
+						const s32 a = std::max(piece[0], clip_lo), b = std::min(piece[1], clip_hi);
+						if (a <= b)
+							vizudide_draw::write_columns(image, a, b, value);
+					}
+				}
+				end = from;
+			}
+			first -= whole;
+			over += part;
+			if (over >= step)
+			{
+				over -= step;
+				first--;
+			}
+		}
+	};
+
+	// Bit c of line l: cell (l << 9) + c already holds its final value. A row's columns from 512 on
+	// reach the line below it, so there is one line more than rows.
+	std::array<u64, (YPOSMASK + 2) * 8> done{};
+	u16 *const vram = m_local_videoram.get();
+	s32 image_row = -1;
+	for (s32 k = rows - 1; k >= 0; k--)
+	{
+		const s32 sy = (s.yflip ? s.ypos - k : s.ypos + k) & YPOSMASK;
+		if (sy < s.topclip || sy > s.botclip)
+			continue;
+		const s32 j = (k * ystep) >> 8;
+		if (j != image_row)
+		{
+			build_image(j);
+			image_row = j;
+		}
+		if (image.count == 0)
+			continue;
+		for (s32 half = 0; half < 2; half++)
+		{
+			const s32 line = sy + half;
+			for (s32 w = 0; w < 8; w++)
+			{
+				u64 fresh = image.written[half * 8 + w] & ~done[size_t(line * 8 + w)];
+				done[size_t(line * 8 + w)] |= fresh;
+				for (; fresh; fresh &= fresh - 1)
+				{
+					const s32 c = w * 64 + std::countr_zero(fresh);
+					vram[(line << 9) + c] = image.value[half * 512 + c];
+				}
 			}
 		}
 	}

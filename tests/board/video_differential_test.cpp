@@ -221,6 +221,78 @@ TEST(video_differential, every_table_entry_matches_the_reference)
 	EXPECT_GT(drawn, u64(1024 * CASES_PER_ENTRY * 3 / 4));
 }
 
+// Transparent scaled blits whose rows wrap the destination, or whose rows wrap its columns, or both:
+// the draws that resolve their cells from the last visit backwards. Clips, skips, flips and headers
+// as the sweep draws them.
+TEST(video_differential, wrapping_transparent_blits_match_the_reference)
+{
+	constexpr u64 MAX_WRAPPING_PLOTS = 1500000;
+	case_maker maker(0x77a9c3u);
+	std::vector<u8> image(IMAGE_BYTES);
+	for (u8 &byte : image)
+	{
+		const u32 r = maker.next();
+		byte = (r & 0x300) ? u8(r) : 0;
+	}
+	for (size_t i = 0; i < image.size(); i += 5)
+		image[i] |= 0x0f; // short rows for the header cases
+	video_rig rig(image);
+	u16 *vram = rig.video.videoram();
+	for (u32 i = 0; i < dv::VIDEORAM_CELLS; i++)
+		vram[i] = u16(maker.next());
+
+	std::vector<u16> reference(dv::VIDEORAM_CELLS);
+	int cases = 0;
+	while (cases < 96)
+	{
+		// Entries with one transparent side: command bits 3-0 leave zero or non-zero pixels alone.
+		const unsigned ops = maker.below(16);
+		const bool zero_skips = !(ops & 5), nonzero_skips = !(ops & 0xa);
+		if (zero_skips == nonzero_skips)
+			continue;
+		const unsigned index = (maker.below(32) << 3) | maker.below(8);
+		video_blit b = maker.make((index & ~0x78u) | (ops << 3), maker.below(2), true);
+		b.scale_x = u16(maker.below(3) ? 1 + maker.below(0x60) : 0x80 + maker.below(0x200));
+		b.scale_y = u16(maker.below(3) ? 1 + maker.below(0x60) : 0x80 + maker.below(0x200));
+		u32 w = 1 + maker.below(maker.below(2) ? 64 : 1023), h = 1 + maker.below(maker.below(2) ? 16 : 1023);
+		const u64 sx = b.scale_x, sy = b.scale_y;
+		const auto visits = [&] { return (u64(w) * 256 + sx - 1) / sx; };
+		const auto rows = [&] { return (u64(h) * 256 + sy - 1) / sy; };
+		while (visits() * rows() > MAX_WRAPPING_PLOTS)
+		{
+			if (visits() > rows())
+				w = std::max(1u, w / 2);
+			else
+				h = std::max(1u, h / 2);
+		}
+		if (visits() <= 1024 && rows() <= 512)
+			continue;
+		b.width = u16(w);
+		b.height = u16(h);
+		cases++;
+
+		b.load(rig.video);
+		std::memcpy(reference.data(), vram, reference.size() * sizeof(u16));
+		u16 regs[dv::DMA_REGISTER_COUNT];
+		for (int r = 0; r < dv::DMA_REGISTER_COUNT; r++)
+			regs[r] = rig.video.dma_register(r);
+		regs[dv::DMA_COMMAND] = b.command;
+		const video_reference_result want = video_reference_blit(regs, false, image, reference.data());
+		rig.video.dma_w(1, b.command);
+		const emu_timer *timer = rig.machine.next_timer();
+		ASSERT_NE(timer, nullptr);
+		ASSERT_EQ(timer->expire() - timer->start(), attotime::from_nsec(s64(want.drawn ? want.pixels * 41 : 0)))
+			<< describe(b);
+		if (std::memcmp(reference.data(), vram, reference.size() * sizeof(u16)) != 0)
+		{
+			u32 i = 0;
+			while (reference[i] == vram[i])
+				i++;
+			FAIL() << describe(b) << ": cell " << std::hex << i << " is " << vram[i] << ", expected " << reference[i];
+		}
+	}
+}
+
 // Blits at the edges of the ranges, each against the reference: tiny steps whose rows wrap many times,
 // huge steps, and sources at the far end of the offset range (any fetch past the copy would be caught
 // by the address sanitizer).

@@ -94,6 +94,7 @@ private:
 	{
 		op_state op[OPERATORS];	// M1, C1, M2, C2: the order of the connection diagrams
 		int32_t feedback[2] = { 0, 0 };	// M1's last two outputs
+		int32_t c1_last = 0;	// C1's output of the sample before
 		int32_t feedback_mul = 0;	// 2^FB, 0 with feedback off
 		int32_t left_mask = 0, right_mask = 0;	// all ones where the side is enabled
 		render_func render = nullptr;

@@ -27,6 +27,11 @@ constexpr algorithm ALGORITHMS[8] = {
 	{ { 0, 0, 0, 0 }, M1 | C1 | M2 | C2 },	// M1 + C1 + M2 + C2
 };
 
+// The chip computes a channel's operators in the order M1, M2, C1, C2, and an operator's output is
+// ready for the operator two places after it: M1 -> M2, C1 -> M2 and C1 -> C2 take the output of the
+// sample before. Per operator (M1, C1, M2, C2), the inputs that come one sample late.
+constexpr uint8_t LATE_INPUTS[4] = { 0, 0, M1 | C1, C1 };
+
 template <uint8_t MASK>
 inline int32_t sum_of(const int32_t *out)
 {
@@ -36,6 +41,14 @@ inline int32_t sum_of(const int32_t *out)
 	if constexpr ((MASK & M2) != 0) sum += out[2];
 	if constexpr ((MASK & C2) != 0) sum += out[3];
 	return sum;
+}
+
+// A modulator's output enters the next wave position at half scale (+-8 pi at full level); the late
+// inputs come from the sample before.
+template <uint8_t INPUTS, uint8_t LATE>
+inline int32_t modulation(const int32_t *out, const int32_t *last)
+{
+	return (sum_of<INPUTS & ~LATE>(out) + sum_of<INPUTS & LATE>(last)) >> 1;
 }
 
 // One operator: the wave position (phase plus modulation, 1024 to a cycle) through the log-sine ROM,
@@ -57,6 +70,7 @@ int32_t ym2151::render(channel &c, const opm_tables &t, int32_t noise_sign)
 {
 	constexpr algorithm A = ALGORITHMS[ALGORITHM];
 	int32_t out[4];
+	int32_t const last[4] = { c.feedback[0], c.c1_last, 0, 0 };
 
 	// Feedback averages M1's last two outputs: FB 7 reaches +-4 pi, each step down halves it.
 	int32_t const feedback = ((c.feedback[0] + c.feedback[1]) * c.feedback_mul) >> 10;
@@ -64,18 +78,23 @@ int32_t ym2151::render(channel &c, const opm_tables &t, int32_t noise_sign)
 	c.feedback[1] = c.feedback[0];
 	c.feedback[0] = out[0];
 
-	// A modulator's output enters the next wave position at half scale (+-8 pi at full level).
-	out[1] = operator_output(c.op[1].phase, c.op[1].step, c.op[1].atten, t, sum_of<A.inputs[1]>(out) >> 1);
-	out[2] = operator_output(c.op[2].phase, c.op[2].step, c.op[2].atten, t, sum_of<A.inputs[2]>(out) >> 1);
+	out[1] = operator_output(c.op[1].phase, c.op[1].step, c.op[1].atten, t,
+		modulation<A.inputs[1], LATE_INPUTS[1]>(out, last));
+	out[2] = operator_output(c.op[2].phase, c.op[2].step, c.op[2].atten, t,
+		modulation<A.inputs[2], LATE_INPUTS[2]>(out, last));
+	c.c1_last = out[1];
 	if constexpr (NOISE)
 	{
-		// Channel 7's last operator becomes a full-scale square of random sign under its envelope.
+		// Channel 7's last operator becomes a random sign times a level that bypasses the exponent ROM:
+		// linear in the 10-bit attenuation a, 8 x floor((1023 - a) / 4), a quarter of a tone's full
+		// scale at TL 0.
 		c.op[3].phase += c.op[3].step;
-		int32_t const magnitude = t.amplitude[c.op[3].atten];
-		out[3] = (magnitude ^ noise_sign) - noise_sign;
+		int32_t const level = int32_t(((0x3FFu << 2) - c.op[3].atten) >> 4) << 3;
+		out[3] = (level ^ noise_sign) - noise_sign;
 	}
 	else
-		out[3] = operator_output(c.op[3].phase, c.op[3].step, c.op[3].atten, t, sum_of<A.inputs[3]>(out) >> 1);
+		out[3] = operator_output(c.op[3].phase, c.op[3].step, c.op[3].atten, t,
+			modulation<A.inputs[3], LATE_INPUTS[3]>(out, last));
 
 	return sum_of<A.carriers>(out);
 }

@@ -52,7 +52,7 @@ void ym2151::update_lfo_outputs()
 	for (uint32_t ch = 0; ch < CHANNELS; ch++)
 	{
 		channel_regs &r = m_chregs[ch];
-		int32_t const delta = (m_lfo_pm * OPM_PM_DEPTH[r.pms]) >> 11;
+		int32_t const delta = opm_pm_offset(m_lfo_pm, r.pms);
 		if (delta != r.pm_delta)
 		{
 			r.pm_delta = delta;

@@ -59,8 +59,14 @@ inline constexpr uint8_t OPM_DETUNE1[4][32] = {
 // DT2: pitch raised by 0, 600, 781 and 950 cents, in 1/64 semitone.
 inline constexpr uint32_t OPM_DETUNE2[4] = { 0, 384, 500, 608 };
 
-// PMS: full vibrato depth of 0, 5, 10, 20, 50, 100, 400 and 700 cents, in 1/1024 semitone per unit of
-// the LFO's PM output at full scale (128).
-inline constexpr int32_t OPM_PM_DEPTH[8] = { 0, 51, 102, 205, 512, 1024, 4096, 7168 };
+// PMS: the LFO's PM output (-128..127 at full PMD) is shifted into key-fraction units, 1/64 of a key
+// code step: right by 5 to 1 for PMS 1-5, left by 1 and 2 for PMS 6 and 7; 0 for PMS 0. The data
+// sheet's round 5 ... 700 cents are what these shifts come to, roughly: 6.25, 12.5, 25, 50, 100, 400, 800.
+constexpr int32_t opm_pm_offset(int32_t lfo_pm, uint32_t pms)
+{
+	if (pms == 0)
+		return 0;
+	return pms < 6 ? lfo_pm >> (6 - pms) : lfo_pm * (1 << (pms - 5));
+}
 
 } // namespace ymfm

@@ -111,6 +111,42 @@ TEST(ym2151_algorithm, feedback_adds_harmonics_to_m1_as_it_grows)
 	EXPECT_GT(purity(play(7, C2, 7), A4), 0.999);
 }
 
+// Operators are computed M1, M2, C1, C2, each output ready two operators later, so C1 reaches C2 (and
+// M2) a sample late. Algorithm 3 sums that late C1 with M2 into C2, which moves the third harmonic of
+// this voice from -61 to -50 dBFS; algorithm 0 chains C1 late into M2, which shows at the fifth. The
+// other harmonics stay where a same-sample connection puts them.
+TEST(ym2151_algorithm, late_operator_outputs_shape_the_spectrum)
+{
+	struct { uint32_t con; double dbfs[8]; } const CASES[] = {
+		{ 3, { -21.78, -30.25, -50.36, -16.31, -18.03, -23.79, -27.93, -34.09 } },
+		{ 0, { -17.90, -17.41, -26.82, -18.77, -50.35, -37.39, -29.67, -35.30 } },
+	};
+	for (auto const &c : CASES)
+	{
+		ym2151_rig rig;
+		ym2151_operator m1, m2, c1, c2;
+		m1.tl = 27;
+		m2.mul = 3, m2.tl = 32;
+		c1.mul = 2, c1.tl = 30;
+		for (ym2151_operator *o : { &m1, &m2, &c1, &c2 })
+			o->rr = 10;
+		rig.set_channel(0, c.con, 0, 1, 0x3A);	// A3, 220 Hz
+		rig.set_operator(0, OP_M1, m1);
+		rig.set_operator(0, OP_M2, m2);
+		rig.set_operator(0, OP_C1, c1);
+		rig.set_operator(0, OP_C2, c2);
+		rig.key_on(0);
+		rig.render(1000);
+		std::vector<double> const out = rig.render(55930);
+		double const a3 = 4124.0 * ym2151_rig::RATE / 1048576.0;
+		for (uint32_t h = 1; h <= 8; h++)
+		{
+			double const dbfs = 20 * std::log10(2 * std::sqrt(ym2151_signal::tone_power(out, h * a3)) / 32768);
+			EXPECT_NEAR(dbfs, c.dbfs[h - 1], 0.3) << "con " << c.con << " harmonic " << h;
+		}
+	}
+}
+
 TEST(ym2151_algorithm, rl_enables_each_side)
 {
 	struct { uint32_t rl; bool left, right; } const CASES[] = {

@@ -78,11 +78,19 @@ TEST(ym2151_lfo, vibrato_follows_lfrq)
 
 TEST(ym2151_lfo, vibrato_depth_follows_pms)
 {
-	// Full PMD swings by the published PMS depths: +-5 ... +-700 cents.
-	struct { uint8_t pms; double cents; } const CASES[] = { { 3, 20 }, { 4, 50 }, { 5, 100 }, { 6, 400 }, { 7, 700 } };
+	// The triangle at full PMD, measured period by period around A4: PMS shifts the LFO's output into
+	// key-fraction steps, which comes to about 25, 50, 100, 400 and 800 cents, a little less where
+	// the triangle turns within one period of the tone.
+	struct { uint8_t pms; double up, down, tolerance; } const CASES[] = {
+		{ 3, 24, 24, 1.5 }, { 4, 49, 50, 2 }, { 5, 97, 98, 3 }, { 6, 386, 386, 6 }, { 7, 780, 760, 10 },
+	};
+	lfo_rig still(0xE0, 127, 0, 0, 0, false, 0x4A);
+	still.write(chip::REG_CT_W, 2);
+	double const note = ym2151_signal::frequency(still.render(11186));
 	for (auto const &c : CASES)
 	{
-		lfo_rig rig(0xE0, 127, 0, c.pms, 0, false, 0x5A);
+		lfo_rig rig(0xE0, 127, 0, c.pms, 0, false, 0x4A);
+		rig.write(chip::REG_CT_W, 2);
 		std::vector<double> times, hz;
 		periods(rig.render(55930), times, hz);
 		double high = 0, low = 1e9;
@@ -91,8 +99,8 @@ TEST(ym2151_lfo, vibrato_depth_follows_pms)
 			high = std::max(high, hz[i]);
 			low = std::min(low, hz[i]);
 		}
-		double const cents = 1200 * std::log2(high / low) / 2;
-		EXPECT_NEAR(cents / c.cents, 1.0, 0.06) << "pms " << int(c.pms);
+		EXPECT_NEAR(1200 * std::log2(high / note), c.up, c.tolerance) << "pms " << int(c.pms);
+		EXPECT_NEAR(1200 * std::log2(note / low), c.down, c.tolerance) << "pms " << int(c.pms);
 	}
 }
 
@@ -106,8 +114,9 @@ TEST(ym2151_lfo, no_vibrato_without_pms_or_pmd_or_while_held_in_reset)
 			rig.write(chip::REG_TEST, 0x02);
 		std::vector<double> times, hz;
 		periods(rig.render(11186), times, hz);
-		// Held in reset the LFO stays at the start of its cycle, where the square is at its top.
-		double const expected = c.reset ? 439.95 * std::exp2(441.0 / 768.0) : 439.95;
+		// Held in reset the LFO stays at the start of its cycle, where the square is at its top: 126 x 4
+		// key-fraction steps up at PMS 7.
+		double const expected = c.reset ? 439.95 * std::exp2(504.0 / 768.0) : 439.95;
 		for (double f : hz)
 			ASSERT_NEAR(f, expected, 1.0) << "pmd " << int(c.pmd) << " pms " << int(c.pms);
 	}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using chip = ymfm::ym2151;
@@ -42,17 +44,45 @@ TEST(ym2151_noise, replaces_channel_7_c2_at_the_nfrq_rate)
 		double const expected = double(ym2151_rig::CLOCK) / (32 * (32 - nfrq)) / 2;
 		EXPECT_NEAR(sign_changes(out) / expected, 1.0, 0.05) << "nfrq " << int(nfrq);
 		EXPECT_LT(purity(out, A4), 0.01) << "nfrq " << int(nfrq);
-		EXPECT_NEAR(peak(out), 8168, 1) << "nfrq " << int(nfrq);
 	}
 }
 
-TEST(ym2151_noise, follows_the_operator_envelope)
+// The noise level is linear in the attenuation, 8 x floor((1023 - a) / 4): a quarter of a tone's full
+// scale at TL 0, and TL steps cut it by far less than their 0.75 dB each.
+TEST(ym2151_noise, level_is_linear_in_the_attenuation)
 {
-	noise_rig rig(0x90, 7, OP_C2, 16);
-	EXPECT_NEAR(peak(rig.render(5000)), 8168 / 4.0, 20);
+	struct { uint8_t tl; double level; } const CASES[] = { { 0, 2040 }, { 32, 1528 }, { 64, 1016 }, { 120, 120 } };
+	for (auto const &c : CASES)
+	{
+		noise_rig rig(0x90, 7, OP_C2, c.tl);
+		std::vector<double> const out = rig.render(5000);
+		EXPECT_EQ(peak(out), c.level) << "tl " << int(c.tl);
+		for (double v : out)
+			ASSERT_EQ(std::abs(v), c.level) << "tl " << int(c.tl);	// every sample, only the sign varies
+	}
+}
+
+// And it releases along that line: RR 10 takes the attenuation up by one unit every six samples.
+TEST(ym2151_noise, releases_along_the_linear_curve)
+{
+	ym2151_operator o;
+	o.rr = 10;
+	noise_rig rig(0x90);
+	rig.set_operator(7, OP_C2, o);
+	rig.render(1000);
 	rig.key_off(7);
-	rig.render(2000);
-	EXPECT_EQ(peak(rig.render(1000)), 0);
+	std::vector<double> const out = rig.render(8000);
+	auto ms_to = [&](double db) {
+		double const threshold = 2040 * std::pow(10.0, -db / 20);
+		for (size_t i = 0; i < out.size(); i++)
+			if (std::abs(out[i]) <= threshold)
+				return 1000.0 * double(i) / ym2151_rig::RATE;
+		return 1e9;
+	};
+	EXPECT_NEAR(ms_to(6), 55, 1.5);
+	EXPECT_NEAR(ms_to(20), 99, 1.5);
+	EXPECT_NEAR(ms_to(40), 108.5, 1.5);
+	EXPECT_EQ(peak(std::vector<double>(out.end() - 1000, out.end())), 0);
 }
 
 TEST(ym2151_noise, leaves_other_operators_and_channels_and_stops_with_ne_clear)

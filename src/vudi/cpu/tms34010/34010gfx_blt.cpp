@@ -207,7 +207,9 @@ void tms340x0_device::pixblt_r_rows(const gfx_rect &r, bool pbv, bool any_xy)
 				srcmask = M << (16 - Bits);
 			}
 			u32 pixel = srcword & srcmask;
-			pixel = srcmask < dstmask ? pixel << bitshift : pixel >> bitshift_alt;
+			// The masks may reach past bit 15 when a row starts off a pixel boundary; the hardware
+			// compares only their low 16 bits.
+			pixel = u16(srcmask) < u16(dstmask) ? pixel << bitshift : pixel >> bitshift_alt;
 			if constexpr (Opx)
 				pixel = (this->*pixop)(dstword, dstmask, pixel);
 			if (!Trans || pixel != 0)

@@ -42,10 +42,13 @@ void tms340x0_device::scanline_callback(s32 param)
 
 	if (self_timed && line == m_IOregs[REG_VTOTAL])
 	{
+		// A program may enable video before it sets the totals: there is no frame to check until then.
 		if (renderer && m_IOregs[REG_VTOTAL] > 0 && m_IOregs[REG_HTOTAL] != 0)
+		{
 			reconfigure_screen();
-		if (!(dpyctl & 0x4000))
-			fatalerror("Interlaced video configured on the TMS34010 (unsupported)\n");
+			if (!(dpyctl & 0x4000))
+				fatalerror("Interlaced video configured on the TMS34010 (unsupported)\n");
+		}
 	}
 
 	const rectangle &visarea = m_screen->visible_area();

@@ -130,6 +130,24 @@ TEST(tms34010_gfx_transfer, right_to_left_row_inside_one_word)
 	EXPECT_EQ(rig.bus.peek(D), 0xe32e);
 }
 
+TEST(tms34010_gfx_transfer, right_to_left_row_off_a_pixel_boundary)
+{
+	// A source pitch of one bit starts the second row at bit 1, where the source mask reaches past
+	// bit 15; only its low 16 bits decide the shift, which then moves the pixel out of the word.
+	rig_t rig(16, PBH);
+	rig.bus.load(S, {0x1234, 0xabcd});
+	rig.bus.load(D + 0x100, {0xeeee});
+	rig.cpu.B(0) = S + 16;
+	rig.cpu.B(1) = 1;
+	rig.cpu.B(2) = D + 16;
+	rig.cpu.B(3) = 0x100;
+	rig.cpu.B(7) = rig_t::xy(1, 2);
+	rig.dispatch(PIXBLT_L_L);
+	EXPECT_EQ(rig.bus.writes().size(), 2u);
+	EXPECT_EQ(rig.bus.peek(D), 0x1234);
+	EXPECT_EQ(rig.bus.peek(D + 0x100), 0x0000);
+}
+
 TEST(tms34010_gfx_transfer, bottom_to_top_rows)
 {
 	constexpr u16 PBV = 0x0200;

@@ -12,14 +12,15 @@ struct video_rig : tms34010_rig
 	int renders = 0;
 	cpu_t::display_params last{};
 
-	video_rig()
+	explicit video_rig(bool renderer = true)
 	{
-		cpu.set_scanline_ind16_callback([this](screen_device &, bitmap_ind16 &bitmap, int y, const cpu_t::display_params *p) {
-			renders++;
-			last = *p;
-			for (int x = 0; x < bitmap.width(); x++)
-				bitmap.pix(y, x) = 0x7fff;
-		});
+		if (renderer)
+			cpu.set_scanline_ind16_callback([this](screen_device &, bitmap_ind16 &bitmap, int y, const cpu_t::display_params *p) {
+				renders++;
+				last = *p;
+				for (int x = 0; x < bitmap.width(); x++)
+					bitmap.pix(y, x) = 0x7fff;
+			});
 		u16 *r = cpu.m_IOregs;
 		r[cpu_t::REG_HTOTAL] = 252;
 		r[cpu_t::REG_VTOTAL] = 288;
@@ -110,20 +111,41 @@ TEST(tms34010_video, raster_validity)
 	}
 }
 
+// Interlace is refused inside the frame check, which a program reaches only once a renderer is bound
+// and both totals are set; enabling video before that is not an error.
 TEST(tms34010_video, interlace_is_fatal_at_the_frame_check_even_for_a_bad_raster)
 {
-	for (u16 vsblnk : {u16(274), u16(1000)})
+	struct interlace_case
 	{
-		video_rig rig;
-		rig.cpu.m_IOregs[cpu_t::REG_DPYCTL] = 0xa000;
-		rig.cpu.m_IOregs[cpu_t::REG_VSBLNK] = vsblnk;
+		const char *name;
+		bool renderer;
+		u16 htotal, vtotal, vsblnk;
+		bool fatal;
+	};
+	const interlace_case cases[] = {
+		{"valid raster", true, 252, 288, 274, true},
+		{"raster failing the test", true, 252, 288, 1000, true},
+		{"VTOTAL 0", true, 252, 0, 274, false},
+		{"HTOTAL 0", true, 0, 288, 274, false},
+		{"no renderer", false, 252, 288, 274, false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		video_rig rig(c.renderer);
+		u16 *r = rig.cpu.m_IOregs;
+		r[cpu_t::REG_DPYCTL] = 0xa000;
+		r[cpu_t::REG_HTOTAL] = c.htotal;
+		r[cpu_t::REG_VTOTAL] = c.vtotal;
+		r[cpu_t::REG_VSBLNK] = c.vsblnk;
 		try
 		{
 			rig.frame_check();
-			ADD_FAILURE() << "no error";
+			EXPECT_FALSE(c.fatal) << "no error";
 		}
 		catch (const std::runtime_error &e)
 		{
+			EXPECT_TRUE(c.fatal) << e.what();
 			EXPECT_STREQ(e.what(), "Interlaced video configured on the TMS34010 (unsupported)\n");
 		}
 		rig.cpu.scanline_callback(100); // other lines do not check
