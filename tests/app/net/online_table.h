@@ -101,6 +101,12 @@ public:
 			const bool ok = !p.on_start || p.on_start(p);
 			p.state = initial_state(n.nvram, n.dips);
 			n.client_ready(ok, ok ? std::string() : std::string("no"));
+			if (!ok)
+			{
+				// The lobby's decline: one more poll, then the game ends here.
+				n.poll();
+				n.stop("no");
+			}
 			return;
 		}
 		if (n.state != net_state::running || u32(relay.now - p.next_frame_ms) > 0x7FFFFFFF)
