@@ -44,7 +44,7 @@ bool write_whole_file(const std::string &path, const std::vector<u8> &data)
 	std::FILE *f = std::fopen(tmp.c_str(), "wb");
 	if (!f)
 		return false;
-	bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+	bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
 	ok = std::fclose(f) == 0 && ok;
 	if (ok)
 		std::filesystem::rename(std::filesystem::u8path(tmp), std::filesystem::u8path(path), ec);
