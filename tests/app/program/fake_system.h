@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "app/romload.h"
 
 #include <deque>
 #include <functional>
