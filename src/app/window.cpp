@@ -25,36 +25,6 @@ SDL_Window *create_window(const config &cfg, u32 flags)
 
 } // namespace
 
-void output_rect(int out_w, int out_h, int, int src_h, bool integer, float aspect, int &x, int &y, int &rw, int &rh)
-{
-	const bool snap = integer && src_h > 0;
-	rw = out_w;
-	if (aspect <= 0.0f)
-	{
-		rh = out_h;
-		if (snap)
-			rh = src_h * std::max(1, rh / src_h);
-	}
-	else
-	{
-		const int f = static_cast<int>(static_cast<float>(out_w) / aspect);
-		if (f > out_h)
-		{
-			rh = out_h;
-			rw = static_cast<int>(static_cast<float>(out_h) * aspect);
-		}
-		else
-			rh = f;
-		if (snap)
-		{
-			rh = src_h * std::max(1, rh / src_h);
-			rw = std::min(out_w, static_cast<int>(static_cast<float>(rh) * aspect));
-		}
-	}
-	x = (out_w - rw) / 2;
-	y = (out_h - rh) / 2;
-}
-
 float app::aspect_value() const
 {
 	static constexpr float ratios[4] = {4.0f / 3.0f, 16.0f / 9.0f, 1.6f, 0.0f};
