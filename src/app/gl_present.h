@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class gl_presenter
@@ -32,6 +34,30 @@ public:
 	unsigned programs[5] = {};      // GLuint, in shader-table order
 	int program_count = 0;
 };
+
+// The picture shaders, indexed by the shader setting. The label names a shader in error texts only.
+struct shader_row
+{
+	const char *label;
+	const char *fragment; // body, after the header and kFragmentPrefix
+};
+constexpr int SHADER_COUNT = 5;
+extern const shader_row kShaders[SHADER_COUNT];
+extern const char *const kShaderHeaders[2]; // "#version 110", then "#version 100"
+extern const char *const kVertexBody;
+extern const char *const kFragmentPrefix;
+
+enum class shader_attempt
+{
+	linked,
+	compile_failed, // either stage failed under this header
+	link_failed,
+};
+
+// Builds the programs in table order, trying each under header v and moving to the next header when a
+// compile fails; v is never reset, so once "#version 100" was needed no later shader tries "#version 110".
+// Returns the header index in use at the end, or -1 with failed_row set when a row cannot be built.
+int build_shader_programs(const std::function<shader_attempt(int row, int header)> &attempt, int &failed_row);
 
 // The letterbox rule both presenters place the picture by. src_w plays no part in the result.
 void output_rect(int out_w, int out_h, int src_w, int src_h, bool integer, float aspect, int &x, int &y, int &rw, int &rh);
