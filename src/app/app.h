@@ -89,6 +89,19 @@ public:
 // SDL's system: the one the program runs on.
 std::unique_ptr<app_system> make_sdl_system();
 
+// The frame period for a screen refresh rate: rates outside 30..120 Hz are paced at 60 Hz.
+u64 frame_period_ns(double hz);
+
+// Whether the configured language (-1 automatic, 0 Spanish, 1 English) is English, given the system's
+// preferred locales (null when there is no list): automatic is Spanish only for a first locale in "es".
+bool english_for(int language, const SDL_Locale *locales);
+
+// The error box titled "Zarvek Velkor"; when it cannot be shown the text goes to stderr.
+void show_error(const std::string &text);
+
+// One output sample: the volume and the output gain applied, kept in -1..1, NaN silenced.
+float output_sample(float s, float volume);
+
 struct app
 {
 	std::string base_dir;
