@@ -7,8 +7,6 @@
 
 #include <chrono>
 
-bool g_lang_en = true;
-
 namespace {
 
 constexpr double udp_ip_overhead = 28; // IPv4 and UDP headers per datagram
