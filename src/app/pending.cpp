@@ -75,21 +75,9 @@ std::unique_ptr<arcade_machine> game_catalog::create(const game_info &, std::str
 	return nullptr;
 }
 
-// screens
-void app::menu_frame() { SDL_Delay(16); }
-void app::about_frame() { SDL_Delay(16); }
-void app::draw_background(canvas &) {}
-void app::draw_overlay(canvas &) {}
-void app::open_window()
-{
-	window = SDL_CreateWindow("Zarvek Velkor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 400 * cfg.scale,
-		300 * cfg.scale, SDL_WINDOW_RESIZABLE);
-}
-void app::present(const u32 *, int, int, bool) {}
-void app::save_screenshot(const u32 *, int, int) { screenshot_pending = false; }
-float app::aspect_value() const { return 4.0f / 3.0f; }
-
 // online screens
 void app::net_menu_frame() { screen = screen_menu; }
 void app::net_lobby_frame() { screen = screen_menu; }
 std::filesystem::path fs_path(const std::string &utf8) { return std::filesystem::u8path(utf8); }
+std::string utf8_path(const std::filesystem::path &p) { const auto s = p.u8string(); return std::string(s.begin(), s.end()); }
+std::FILE *fopen_u8(const std::string &path, const char *mode) { return std::fopen(path.c_str(), mode); }

@@ -173,7 +173,7 @@ bool app::game_frame()
 	if (screenshot_pending)
 		save_screenshot(picture.data(), w, h);
 #ifdef ZV_HAVE_CANVAS
-	canvas c(picture.data(), w, h);
+	canvas c{w, h, picture.data()};
 	draw_overlay(c);
 #endif
 	present(picture.data(), w, h, true);
