@@ -16,6 +16,7 @@
 struct online_program
 {
 	netplay net;
+	std::unique_ptr<arcade_machine> machine; // when the table plays a real machine
 	u32 state = 0;
 	u32 next_frame_ms = 0;
 	std::map<u32, u32> hash_series;   // frame -> state hash after it
@@ -74,8 +75,21 @@ public:
 		programs.back()->net.socket.link = &relay;
 	}
 
+	// When set, every program runs its own machine from this factory instead of the stand-in game.
+	std::function<std::unique_ptr<arcade_machine>()> make_machine;
+
 	void start(const std::vector<u8> &image, int delay = 4, const dip_settings &d = {})
 	{
+		if (make_machine)
+		{
+			// As the host's front end does: its own image and switches, a reset, then the start.
+			auto &m = host().machine = make_machine();
+			m->set_nvram(image);
+			m->set_dips(d);
+			m->reset();
+			host().net.host_start("zv", m->fingerprint(), d, m->nvram(), delay);
+			return;
+		}
 		host().net.host_start("zv", 0x12345678, d, image, delay);
 		host().state = initial_state(image, d);
 	}
@@ -98,9 +112,23 @@ public:
 		if (n.role == net_role::client && n.state == net_state::starting && n.got_start && !n.answered &&
 		    n.chunks_received == n.chunk_count)
 		{
-			const bool ok = !p.on_start || p.on_start(p);
+			bool ok = !p.on_start || p.on_start(p);
 			p.state = initial_state(n.nvram, n.dips);
+			if (ok && make_machine)
+			{
+				p.machine = make_machine();
+				ok = p.machine->fingerprint() == n.fingerprint;
+				p.machine->set_nvram(n.nvram);
+				p.machine->set_dips(n.dips);
+				p.machine->reset();
+			}
 			n.client_ready(ok, ok ? std::string() : std::string("no"));
+			if (!ok)
+			{
+				// The lobby's decline: one more poll, then the game ends here.
+				n.poll();
+				n.stop("no");
+			}
 			return;
 		}
 		if (n.state != net_state::running || u32(relay.now - p.next_frame_ms) > 0x7FFFFFFF)
@@ -112,8 +140,17 @@ public:
 		u64 all = 0;
 		for (int s = 0; s < 4; s++)
 			all |= u64(net_pack_input(in.p[std::size_t(s)])) << (16 * s);
-		const u8 *b = reinterpret_cast<const u8 *>(&all);
-		p.state = fnv1a(std::span<const u8>(b, sizeof all), p.state);
+		if (p.machine)
+		{
+			p.machine->set_inputs(in);
+			p.machine->run_frame();
+			p.state = p.machine->state_hash();
+		}
+		else
+		{
+			const u8 *b = reinterpret_cast<const u8 *>(&all);
+			p.state = fnv1a(std::span<const u8>(b, sizeof all), p.state);
+		}
 		p.merged_series[f] = all;
 		n.frame_done(p.state);
 		p.hash_series[f] = p.state;
