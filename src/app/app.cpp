@@ -113,6 +113,13 @@ void app::choose_language()
 	SDL_free(locales);
 }
 
+void app::read_settings()
+{
+	// an existing file that cannot be read keeps its content: only a missing one is written anew
+	if (load_config(ini_path, cfg) == config_read::missing)
+		save_config(ini_path, cfg);
+}
+
 bool app::startup()
 {
 	if (char *base = SDL_GetBasePath())
@@ -123,10 +130,7 @@ bool app::startup()
 	else
 		base_dir = ".";
 	ini_path = path_join(base_dir, "zv_velkor.ini");
-
-	// an existing file that cannot be read keeps its content: only a missing one is written anew
-	if (load_config(ini_path, cfg) == config_read::missing)
-		save_config(ini_path, cfg);
+	read_settings();
 	choose_language();
 
 	catalog = std::make_unique<game_catalog>(base_dir);

@@ -127,6 +127,7 @@ struct app
 	// start-up, main loop and exit (app.cpp)
 	int run();
 	bool startup();      // steps after SDL is up: folder, settings, language, catalog, window, audio, games
+	void read_settings(); // the settings file into cfg; a missing one is written with the defaults
 	bool pass();         // one pass of the main loop; false once the program is to end
 	void pace_game(bool ran);
 	void shutdown();     // the exit sequence, SDL_Quit aside

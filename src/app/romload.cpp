@@ -1,6 +1,8 @@
 #include "app/romload.h"
 
 #include "app/files.h"
+#include "board/tunit.h"
+#include "board/wunit.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -512,7 +514,21 @@ bool game_catalog::assemble(const game_info &info, wunit_roms &out, std::string 
 
 std::unique_ptr<arcade_machine> game_catalog::create(const game_info &info, std::string &reason)
 {
-	(void)info;
+	const std::string_view id = info.id;
+	if (id == "zv" || id == "vi2")
+	{
+		tunit_roms roms;
+		if (!assemble(info, roms, reason))
+			return nullptr;
+		return std::make_unique<tunit_machine>(std::move(roms), id == "zv" ? tunit_game::zv : tunit_game::vi2);
+	}
+	if (id == "zv3" || id == "rov3")
+	{
+		wunit_roms roms;
+		if (!assemble(info, roms, reason))
+			return nullptr;
+		return std::make_unique<wunit_machine>(std::move(roms), id == "zv3" ? wunit_game::zv3 : wunit_game::rov3);
+	}
 	reason = unknown_game();
 	return nullptr;
 }

@@ -19,7 +19,10 @@ tunit_machine::tunit_machine(tunit_roms roms, tunit_game game)
 		m_dcs = std::make_unique<dcs_audio>(m_machine, dcs_audio::k2);
 
 	m_roms.program.resize(PROGRAM_BYTES, 0xFF);
-	m_roms.gfx.resize(GFX_BYTES, 0x00);
+	// The video device zero-fills its own copy well past this length, so only a longer image
+	// needs cutting.
+	if (m_roms.gfx.size() > GFX_BYTES)
+		m_roms.gfx.resize(GFX_BYTES);
 
 	m_ram.assign(RAM_WORDS, 0);
 	m_nvram.assign(CMOS_WORDS, 0);

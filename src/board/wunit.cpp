@@ -13,7 +13,10 @@ wunit_machine::wunit_machine(wunit_roms roms, wunit_game game)
 	m_slow_ram_bits = m_game == wunit_game::rov3 ? ROV3_SLOW_RAM_BITS : 0;
 
 	m_roms.program.resize(PROGRAM_BYTES, 0xFF);
-	m_roms.gfx.resize(GFX_BYTES, 0x00);
+	// The video device zero-fills its own copy well past this length, so only a longer image
+	// needs cutting.
+	if (m_roms.gfx.size() > GFX_BYTES)
+		m_roms.gfx.resize(GFX_BYTES);
 
 	m_ram.assign(RAM_WORDS, 0);
 	m_nvram.assign(CMOS_WORDS, 0);

@@ -1,6 +1,7 @@
 #include "support/romset_files.h"
 
 #include "app/files.h"
+#include "support/synthetic_game.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -295,4 +296,25 @@ void write_program_romsets(const std::string &program_folder, const std::vector<
 		set_table_values(tables, set);
 	}
 	write_rom_table(program_folder, tables);
+}
+
+romset synthetic_romset(std::string_view id)
+{
+	if (id == "zv")
+		return split_roms(synthetic_tunit_roms(tunit_game::zv), tunit_game::zv);
+	if (id == "vi2")
+		return split_roms(synthetic_tunit_roms(tunit_game::vi2), tunit_game::vi2);
+	if (id == "zv3")
+		return split_roms(synthetic_wunit_roms(wunit_game::zv3), wunit_game::zv3);
+	if (id == "rov3")
+		return split_roms(synthetic_wunit_roms(wunit_game::rov3), wunit_game::rov3);
+	throw std::invalid_argument("no synthetic game " + std::string(id));
+}
+
+void write_synthetic_romsets(const std::string &program_folder, const std::vector<std::string> &games, romset_layout layout)
+{
+	std::vector<romset> sets;
+	for (const std::string &id : games)
+		sets.push_back(synthetic_romset(id));
+	write_program_romsets(program_folder, sets, layout);
 }

@@ -73,3 +73,11 @@ enum class romset_layout
 // A program folder's ROM part for these sets: roms/ with each set and one ROM table file listing them all.
 void write_program_romsets(const std::string &program_folder, const std::vector<romset> &sets,
 	romset_layout layout = romset_layout::zip);
+
+// The synthetic game's ROM files for a short name ("zv", "vi2", "zv3", "rov3").
+romset synthetic_romset(std::string_view id);
+
+// A program folder's ROM part for the synthetic game: roms/ with the sets of these games and the ROM
+// table file listing them, as write_program_romsets.
+void write_synthetic_romsets(const std::string &program_folder,
+	const std::vector<std::string> &games = {"zv", "vi2", "zv3", "rov3"}, romset_layout layout = romset_layout::zip);

@@ -25,6 +25,10 @@ namespace synthetic_game {
 // --- CMOS RAM: word indices, and the byte offset of each word's low byte in the NVRAM image.
 inline constexpr unsigned CMOS_FRAME_WORD = 0x20;		 // frames run, wraps at 0x10000
 inline constexpr unsigned CMOS_SCORE_WORD[2] = {0x21, 0x22}; // player 1, player 2
+inline constexpr unsigned CMOS_SWITCH_WORD = 0x23; // the switch word, as the program read it last frame
+// The input words as the program read them last frame: the T-Unit's three input words (player
+// controls, cabinet buttons, extra buttons), the Rero Dava's I/O words 0, 1 and 3.
+inline constexpr unsigned CMOS_INPUT_WORD[3] = {0x24, 0x25, 0x26};
 inline constexpr std::size_t nvram_offset(unsigned word) { return std::size_t(word) * 2; }
 inline constexpr std::size_t NVRAM_FRAME_OFFSET = nvram_offset(CMOS_FRAME_WORD);
 inline constexpr std::size_t NVRAM_SCORE_OFFSET[2] = {nvram_offset(CMOS_SCORE_WORD[0]), nvram_offset(CMOS_SCORE_WORD[1])};
@@ -71,7 +75,8 @@ inline constexpr u16 BOUNCER_PEN[BOUNCERS] = {0x0301, 0x0401, 0x0501};
 
 // --- Controls: a player's high punch (`cabinet_inputs::player::hp`) raises that player's score.
 
-// --- Sound: the frequencies of the tones, in Hz.
+// --- Sound: the command the main program sends, and the frequencies of the tones, in Hz.
+inline constexpr u8 SOUND_COMMAND = 0x01;
 inline constexpr double ZV_FM_TONE_HZ = 440.0;					 // YM2151 key code 0x4A (A4)
 inline constexpr double ZV_OKI_TONE_HZ = 1'000'000.0 / 132 / 8; // OKI6295 sample, 8 samples per period
 inline constexpr double DCS_TONE_HZ = 1000.0;					 // autobuffer, 31250 Hz, 31.25 samples per period
