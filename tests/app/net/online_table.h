@@ -75,6 +75,9 @@ public:
 		programs.back()->net.socket.link = &relay;
 	}
 
+	// No program runs past this frame, so that all can end on the same one.
+	u32 frame_limit = 0xFFFFFFFF;
+
 	// When set, every program runs its own machine from this factory instead of the stand-in game.
 	std::function<std::unique_ptr<arcade_machine>()> make_machine;
 
@@ -133,7 +136,7 @@ public:
 		}
 		if (n.state != net_state::running || u32(relay.now - p.next_frame_ms) > 0x7FFFFFFF)
 			return;
-		if (!n.can_run())
+		if (!n.can_run() || n.frame >= frame_limit)
 			return;
 		const u32 f = n.frame;
 		const cabinet_inputs in = n.frame_inputs(script(n.local_slot, f));

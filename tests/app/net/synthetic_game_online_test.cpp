@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace {
 
@@ -44,6 +43,7 @@ TEST_P(synthetic_online, every_program_ends_with_the_same_state)
 	image[synthetic_game::NVRAM_FRAME_OFFSET] = 0x34; // the frame counter continues from here
 	image[synthetic_game::NVRAM_FRAME_OFFSET + 1] = 0x12;
 	t.start(image, 4);
+	t.frame_limit = frames;
 	ASSERT_TRUE(t.run_until([&] { return t.all_reached(frames); }, frames * online_table::frame_ms * 3));
 
 	const online_program &h = t.host();
@@ -56,7 +56,7 @@ TEST_P(synthetic_online, every_program_ends_with_the_same_state)
 		EXPECT_EQ(p.net.nvram, image);
 		for (u32 f = 0; f < frames; f++)
 			ASSERT_EQ(p.hash_series.at(f), h.hash_series.at(f)) << "frame " << f;
-		EXPECT_EQ(p.machine->nvram(), h.machine->nvram());
+		EXPECT_EQ(p.machine->nvram(), h.machine->nvram()) << "the same CMOS after the same frames";
 	}
 }
 
