@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/config.h"
+#include "app/gl_present.h"
+#include "app/netplay.h"
 #include "board/machine.h"
 
 #include <SDL.h>
@@ -11,36 +13,10 @@
 #include <string>
 #include <vector>
 
-class canvas;
+struct canvas;
 class game_catalog;
 struct game_info;
 
-// Until the OpenGL presenter and online play land, the least of them that the loop uses.
-#if __has_include("app/gl_present.h")
-#include "app/gl_present.h"
-#else
-struct gl_presenter
-{
-	bool active = false;
-	void shutdown() { active = false; }
-};
-#endif
-#if __has_include("app/netplay.h")
-#include "app/netplay.h"
-#else
-struct netplay
-{
-	int role = 0; // 0 none, 1 host, 2 client
-	std::string message;
-	int input_delay = 4;
-	void poll() {}
-	bool can_run() const { return false; }
-	cabinet_inputs frame_inputs(const cabinet_inputs::player &) { return {}; }
-	void frame_done(u32) {}
-	int buffered() const { return 0; }
-	void stop() { role = 0; }
-};
-#endif
 
 // true selects English, false Spanish; a text takes the language in force when it is composed.
 extern bool g_lang_en;

@@ -26,6 +26,8 @@ std::array<std::array<int, CONTROLS_PER_PLAYER>, BOUND_PLAYERS> config::default_
 	} };
 }
 
+int ini_int(std::string_view value);
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -43,6 +45,35 @@ std::string_view unsigned_part(std::string_view value, bool &negative)
 	if (i < value.size() && (value[i] == '+' || value[i] == '-'))
 		negative = value[i++] == '-';
 	return value.substr(i);
+}
+
+// Whether a decimal number from_chars found out of double's range is too large (else too small): the
+// decimal exponent of its first significant digit decides.
+bool too_large(std::string_view number)
+{
+	long long exp10 = 0;
+	bool seen_digit = false, after_point = false;
+	size_t i = 0;
+	for (; i < number.size(); i++)
+	{
+		const char c = number[i];
+		if (c == '.')
+			after_point = true;
+		else if (c >= '0' && c <= '9')
+		{
+			if (c != '0')
+				seen_digit = true;
+			if (seen_digit && !after_point)
+				exp10++;
+			else if (!seen_digit && after_point)
+				exp10--;
+		}
+		else
+			break;
+	}
+	if (i < number.size() && (number[i] == 'e' || number[i] == 'E'))
+		exp10 = exp10 + std::clamp<long long>(ini_int(number.substr(i + 1)), -100000, 100000);
+	return exp10 > 0;
 }
 
 template <typename T>
@@ -156,7 +187,8 @@ float ini_float(std::string_view value)
 	if (end == number.data())
 		return 0.0f;
 	if (ec == std::errc::result_out_of_range)
-		v = std::abs(v) < 1.0 ? 0.0 : std::numeric_limits<double>::max();
+		v = too_large(std::string_view(number.data(), size_t(end - number.data())))
+			? std::numeric_limits<double>::max() : 0.0;
 	if (!std::isfinite(v))
 		return 0.0f;
 	constexpr double float_max = std::numeric_limits<float>::max();

@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("app/overlay.h")
 #include "app/overlay.h"
-#define ZV_HAVE_SHADER_NAME 1
-#endif
 
 namespace {
 
@@ -18,17 +15,6 @@ constexpr size_t TYPED_MAX = 60;
 const char *const aspect_en[4] = { "4:3 (original)", "16:9 widescreen", "16:10 widescreen", "fill the window" };
 const char *const aspect_es[4] = { "4:3 (original)", "16:9 panoramico", "16:10 panoramico", "llenar la ventana" };
 
-std::string shader_label(int shader)
-{
-#ifdef ZV_HAVE_SHADER_NAME
-	return shader_name(shader);
-#else
-	static const char *const en[5] = { "Sharp (pixel perfect)", "Smooth", "Scanlines", "CRT", "Curved CRT" };
-	static const char *const es[5] = { "Nitido (pixel perfect)", "Suavizado", "Scanlines", "CRT", "CRT curvo" };
-	const int i = std::clamp(shader, 0, 4);
-	return g_lang_en ? en[i] : es[i];
-#endif
-}
 
 int percent(float v) { return int(v * 100.0f + 0.5f); }
 
@@ -157,7 +143,7 @@ void app::hot_key(const SDL_KeyboardEvent &key)
 	case SDLK_F4:
 	{
 		cfg.shader = (cfg.shader + 1) % 5;
-		std::string text = "Video: " + shader_label(cfg.shader);
+		std::string text = std::string("Video: ") + shader_name(cfg.shader);
 		if (!gl.active)
 			text += g_lang_en ? " (no OpenGL: approximate)" : " (sin OpenGL: aproximado)";
 		message(text, 2500);

@@ -6,10 +6,7 @@
 #include "app/games.h"
 #include "app/romload.h"
 
-#if __has_include("app/canvas.h")
 #include "app/canvas.h"
-#define ZV_HAVE_CANVAS 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +139,7 @@ bool app::game_frame()
 	if (online)
 	{
 		net.poll();
-		if (net.role == 0)
+		if (net.role == net_role::none)
 		{
 			stop_game();
 			return false;
@@ -172,10 +169,8 @@ bool app::game_frame()
 		std::copy(src, src + picture.size(), picture.begin());
 	if (screenshot_pending)
 		save_screenshot(picture.data(), w, h);
-#ifdef ZV_HAVE_CANVAS
-	canvas c{w, h, picture.data()};
+	canvas c{ w, h, picture.data() };
 	draw_overlay(c);
-#endif
 	present(picture.data(), w, h, true);
 	return ran;
 }

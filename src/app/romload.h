@@ -25,6 +25,7 @@ public:
 		std::string member; // the member's full name in the archive; empty for a loose file
 		u32 crc = 0;        // from the archive's directory for a member, computed for a loose file
 		u64 size = 0;       // uncompressed size
+		u64 index = 0;      // the member's index in the archive, which extraction uses: names may repeat
 	};
 
 	// Records the entry under its CRC-32 and, when the lower-cased name is new, under that name.
