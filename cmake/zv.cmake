@@ -60,8 +60,6 @@ function(zv_add_tests)
     string(REPLACE "/" "_" name "test_${rel}")
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE test_support GTest::gtest_main)
-    # Lets a test find the data files that sit beside the source tree.
-    target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
   endforeach()
 endfunction()

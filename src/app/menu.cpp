@@ -4,10 +4,7 @@
 #include "app/games.h"
 #include "app/overlay.h"
 
-#if __has_include("app/udp_socket.h")
 #include "app/udp_socket.h"
-#define ZV_HAVE_NET_LOCAL_IPV4 1
-#endif
 
 #include <cstdio>
 
@@ -170,9 +167,7 @@ void app::menu_frame()
 	{
 		screen = screen_net_menu;
 		net_row = 0;
-#ifdef ZV_HAVE_NET_LOCAL_IPV4
 		local_ips = net_local_ipv4();
-#endif
 		return;
 	}
 	if (menu_row == n && (nav_enter || nav_left || nav_right))

@@ -60,7 +60,6 @@ void draw_help(app &a, canvas &c)
 	c.text(8, y, tr("Keys can be changed in zv_velkor.ini", "Teclas configurables en zv_velkor.ini"), GREY, 1, true);
 }
 
-#if __has_include("app/netplay.h")
 void draw_online_status(app &a, canvas &c)
 {
 	const std::string status = std::string(tr("NET P", "RED J")) + std::to_string(a.net.local_slot + 1) + " " +
@@ -80,7 +79,6 @@ void draw_online_status(app &a, canvas &c)
 		c.text(c.width / 2 - 4 * static_cast<int>(wait.size()), c.height / 2 - 4, wait, NOTICE, 1, true);
 	}
 }
-#endif
 
 } // namespace
 
@@ -96,10 +94,8 @@ void app::draw_overlay(canvas &c)
 {
 	if (show_help)
 		draw_help(*this, c);
-#if __has_include("app/netplay.h")
 	if (online)
 		draw_online_status(*this, c);
-#endif
 	if (paused)
 	{
 		const std::string_view title = tr("PAUSED", "PAUSA");
