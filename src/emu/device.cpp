@@ -125,12 +125,42 @@ void cpu_device::run_until(const attotime &target)
 				const s64 consumed = s64(cpu.m_slice_cycles) - s64(*cpu.m_icountptr);
 				if (consumed > 0)
 					cpu.m_total_cycles_base += u64(consumed);
-				cpu.m_localtime = cpu.clocks_to_attotime(cpu.execute_cycles_to_clocks(cpu.m_total_cycles_base));
+				cpu.update_local_time();
 			}
 		} guard{*this};
 
 		execute_run();
 		return;
 	}
-	m_localtime = clocks_to_attotime(execute_cycles_to_clocks(m_total_cycles_base));
+	update_local_time();
+}
+
+void cpu_device::update_local_time() noexcept
+{
+	const u64 clocks = execute_cycles_to_clocks(m_total_cycles_base);
+	if (m_clock == 0)
+	{
+		m_localtime = attotime::never;
+		return;
+	}
+	// A slice moves a CPU forward by less than a second of clocks: carry instead of dividing.
+	const u64 delta = clocks - m_local_clocks;
+	if (clocks >= m_local_clocks && delta < m_clock)
+	{
+		m_local_rem += delta;
+		if (m_local_rem >= m_clock)
+		{
+			m_local_rem -= m_clock;
+			m_local_secs++;
+		}
+	}
+	else
+	{
+		m_local_secs = clocks / m_clock;
+		m_local_rem = clocks % m_clock;
+	}
+	m_local_clocks = clocks;
+	m_localtime = m_local_secs >= u64(attotime::MAX_SECONDS)
+		? attotime::never
+		: attotime(s32(m_local_secs), m_attos_per_clock * attoseconds_t(m_local_rem));
 }

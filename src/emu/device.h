@@ -284,12 +284,19 @@ public:
 protected:
 	// Ends the slice of an executing CPU without losing the cycles already run.
 	void end_slice() noexcept;
+	// m_localtime from m_total_cycles_base.
+	void update_local_time() noexcept;
 
 	attotime m_localtime;
 	bool m_executing_now = false;
 	attotime m_slice_start;
 	int m_slice_cycles = 0;
 	u64 m_total_cycles_base = 0;
+	// m_localtime as whole seconds and remaining clocks, carried forward at each slice end, so
+	// that a slice's end costs no division (clocks_to_attotime gives the same time).
+	u64 m_local_clocks = 0;
+	u64 m_local_secs = 0;
+	u64 m_local_rem = 0;
 	s32 *m_icountptr = nullptr;
 	int m_input_state[MAX_INPUT_LINES] = {};
 	bool m_halted = false;

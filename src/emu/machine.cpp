@@ -87,6 +87,8 @@ void running_machine::timer_scheduled(emu_timer &timer) noexcept
 
 emu_timer *running_machine::next_timer() const noexcept
 {
+	if (m_next_valid)
+		return m_next;
 	emu_timer *best = nullptr;
 	auto scan = [&best](const std::vector<std::unique_ptr<emu_timer>> &list) {
 		for (const auto &t : list)
@@ -99,6 +101,8 @@ emu_timer *running_machine::next_timer() const noexcept
 	};
 	scan(m_timers);
 	scan(m_oneshots);
+	m_next = best;
+	m_next_valid = true;
 	return best;
 }
 

@@ -48,6 +48,8 @@ public:
 	emu_timer *timer_alloc(timer_expired_delegate callback);
 	void timer_set(const attotime &duration, timer_expired_delegate callback, s32 param = 0);
 	void timer_scheduled(emu_timer &timer) noexcept;
+	// Every change of a timer's expiry, enable flag or order forgets the earliest timer found.
+	void timers_changed() noexcept { m_next_valid = false; }
 	emu_timer *next_timer() const noexcept;
 
 	void run_until(const attotime &target);
@@ -67,4 +69,6 @@ private:
 	std::vector<std::unique_ptr<emu_timer>> m_oneshots;
 	std::unique_ptr<screen_device> m_screen;
 	u64 m_timer_seq = 0;
+	mutable emu_timer *m_next = nullptr;
+	mutable bool m_next_valid = false;
 };

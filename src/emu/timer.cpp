@@ -6,8 +6,15 @@ emu_timer::emu_timer(running_machine &machine, timer_expired_delegate cb) : m_ma
 {
 }
 
+void emu_timer::enable(bool enabled) noexcept
+{
+	m_enabled = enabled;
+	m_machine.timers_changed();
+}
+
 void emu_timer::adjust(attotime duration, s32 param, attotime period)
 {
+	m_machine.timers_changed();
 	m_param = param;
 	m_period = period;
 	m_start = m_machine.time();
@@ -51,6 +58,7 @@ void emu_timer::set_callback(timer_expired_delegate cb)
 
 void emu_timer::fire()
 {
+	m_machine.timers_changed();
 	const s32 param = m_param;
 	if (m_period.is_never() || m_period.is_zero())
 	{

@@ -16,7 +16,7 @@ public:
 	emu_timer &operator=(const emu_timer &) = delete;
 
 	void adjust(attotime duration, s32 param = 0, attotime period = attotime::never);
-	void enable(bool enabled = true) noexcept { m_enabled = enabled; }
+	void enable(bool enabled = true) noexcept;
 	attotime remaining() const noexcept;
 	attotime elapsed() const noexcept;
 	void fire();

@@ -417,3 +417,64 @@ TEST(timers, callback_sees_the_next_period_and_may_override_it)
 }
 
 } // namespace
+
+namespace {
+
+// The local time carried from slice to slice equals the time worked out from the cycle total,
+// across second boundaries, for clocks that do not divide a second evenly, and after a jump of
+// more than a second (a halted CPU).
+TEST(cpu_run, local_time_carried_across_slices_matches_the_cycle_total)
+{
+	const struct
+	{
+		u32 clock;
+		fake_conversion conv;
+		u32 divider;
+	} cases[] = {{7'000'001, fake_conversion::one_to_one, 1}, {50'000'000, fake_conversion::clocks_div8_up, 1},
+		{3'579'545, fake_conversion::divider, 4}};
+	for (const auto &c : cases)
+	{
+		running_machine machine;
+		fake_cpu cpu("cpu", c.clock, c.conv, c.divider);
+		machine.add_cpu(cpu);
+		cpu.start();
+		const attotime step = attotime::from_nsec(333'333'333);
+		for (int i = 0; i < 8; i++)
+		{
+			machine.run_until(machine.m_basetime + step);
+			ASSERT_EQ(cpu.local_time(), cpu.cycles_to_attotime(cpu.total_cycles())) << c.clock << " step " << i;
+		}
+		cpu.set_input_line(INPUT_LINE_HALT, ASSERT_LINE);
+		machine.m_basetime = machine.m_basetime + attotime::from_seconds(3);
+		machine.run_until(machine.m_basetime + step);
+		EXPECT_EQ(cpu.local_time(), cpu.cycles_to_attotime(cpu.total_cycles())) << c.clock << " after the jump";
+		EXPECT_GE(cpu.local_time().seconds(), 5);
+	}
+}
+
+// The earliest timer is remembered between passes; every change of a timer must be seen.
+TEST(timers, earliest_timer_follows_every_change)
+{
+	running_machine machine;
+	emu_timer *a = machine.timer_alloc(nullptr);
+	emu_timer *b = machine.timer_alloc(nullptr);
+	a->adjust(us(10));
+	b->adjust(us(20));
+	EXPECT_EQ(machine.next_timer(), a);
+	b->adjust(us(5));
+	EXPECT_EQ(machine.next_timer(), b);
+	b->enable(false);
+	EXPECT_EQ(machine.next_timer(), a);
+	b->enable(true);
+	EXPECT_EQ(machine.next_timer(), b);
+	b->adjust(attotime::never);
+	EXPECT_EQ(machine.next_timer(), a);
+	machine.run_until(us(10));
+	EXPECT_FALSE(a->enabled());
+	EXPECT_NE(machine.next_timer(), a);
+	machine.timer_set(us(1), nullptr);
+	ASSERT_NE(machine.next_timer(), nullptr);
+	EXPECT_EQ(machine.next_timer()->expire(), us(11));
+}
+
+} // namespace

@@ -89,7 +89,11 @@ public:
 	void device_reset() override;
 	void device_post_load() override;
 	void device_pre_save() override;
-	u64 execute_clocks_to_cycles(u64 clocks) const noexcept override { return (clocks + m_clock_divider - 1) / m_clock_divider; }
+	// Every slice converts its stop point; the board's divider of 1 skips the division.
+	u64 execute_clocks_to_cycles(u64 clocks) const noexcept override
+	{
+		return m_clock_divider == 1 ? clocks : (clocks + m_clock_divider - 1) / m_clock_divider;
+	}
 	u64 execute_cycles_to_clocks(u64 cycles) const noexcept override { return cycles * m_clock_divider; }
 	u32 execute_min_cycles() const noexcept override { return 1; }
 	u32 execute_max_cycles() const noexcept override { return 19; }
