@@ -128,7 +128,7 @@ bool app::startup()
 		SDL_free(base);
 	}
 	else
-		base_dir = ".";
+		base_dir.assign(1, '.');
 	ini_path = path_join(base_dir, "zv_velkor.ini");
 	read_settings();
 	choose_language();

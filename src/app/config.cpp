@@ -276,8 +276,15 @@ std::string config_text(const config &c)
 	line("# valores: nombres de tecla de SDL (lista en la documentacion de SDL, SDL_Scancode)");
 	for (int p = 0; p < BOUND_PLAYERS; p++)
 		for (int k = 0; k < CONTROLS_PER_PLAYER; k++)
-			line("p" + std::to_string(p + 1) + "_" + kNames[k] + "=" +
-				SDL_GetScancodeName(SDL_Scancode(c.keys[p][k])));
+		{
+			std::string binding(1, 'p');
+			binding += char('1' + p);
+			binding += '_';
+			binding += kNames[k];
+			binding += '=';
+			binding += SDL_GetScancodeName(SDL_Scancode(c.keys[p][k]));
+			line(binding);
+		}
 	return t;
 }
 

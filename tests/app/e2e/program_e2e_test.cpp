@@ -1,0 +1,132 @@
+// The real program under Xvfb: it starts, makes its settings file, opens the window the settings ask for,
+// starts the synthetic game from the menu by keys, runs it at the board's rate with its tone coming out,
+// and on a close request exits 0 with the NVRAM and settings written.
+#include "support/e2e.h"
+#include "support/synthetic_game.h"
+
+#include "app/config.h"
+#include "app/files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(program_e2e, first_start_writes_the_settings_and_opens_the_default_window)
+{
+	e2e::xvfb x;
+	e2e::program_folder folder({ "zv" });
+	e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "LANG=C" });
+	ASSERT_TRUE(run.wait_window());
+	EXPECT_EQ(run.title(), "Zarvek Velkor");
+	EXPECT_EQ(run.window_size(), std::make_pair(1200, 900));
+	config written;
+	EXPECT_EQ(load_config(folder / "zv_velkor.ini", written), config_read::read);
+	std::vector<u8> text;
+	ASSERT_TRUE(read_whole_file(folder / "zv_velkor.ini", text));
+	EXPECT_EQ(std::string(text.begin(), text.end()), config_text(config{}));
+	run.request_close();
+	EXPECT_EQ(run.wait_exit(), 0);
+}
+
+// The program the harness starts runs at full speed: a build without the sanitizers, or another one named.
+bool real_speed_program()
+{
+#ifdef __SANITIZE_ADDRESS__
+	const char *other = std::getenv("ZV_E2E_PROGRAM");
+	return other && *other;
+#else
+	return true;
+#endif
+}
+
+struct game_case
+{
+	const char *game;
+	double tone_hz;
+	double off_hz; // a frequency the game does not play
+};
+
+void play_ten_seconds(const game_case &g)
+{
+	e2e::xvfb x;
+	e2e::program_folder folder({ g.game }, "scale=2\nopengl=0\nvolume=0.5\n");
+	const std::string audio = folder / "audio.raw";
+	e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio, "LANG=es_ES.UTF-8" });
+	ASSERT_TRUE(run.wait_window());
+	EXPECT_EQ(run.window_size(), std::make_pair(800, 600));
+
+	// the menu highlights the first available game: the only one there is
+	run.key("Return");
+	ASSERT_TRUE(run.wait_title_part("   [", 60)) << run.title();
+	const auto started = std::chrono::steady_clock::now();
+	EXPECT_NE(run.title().find("[Esc: menu  F1: ayuda]"), std::string::npos) << run.title();
+	std::this_thread::sleep_for(10s);
+	EXPECT_TRUE(run.capture_png(std::string(::testing::TempDir()) + "zv_e2e_" + g.game + ".png"));
+	run.request_close();
+	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+	ASSERT_EQ(run.wait_exit(), 0);
+
+	std::vector<u8> nvram;
+	ASSERT_TRUE(read_whole_file(folder / (std::string("saves/") + g.game + ".nv"), nvram));
+	const double frames = synthetic_game::nvram_word(nvram, synthetic_game::CMOS_FRAME_WORD);
+	if (real_speed_program())
+		EXPECT_NEAR(frames / seconds, 54.70684, 54.70684 * 0.05) << frames << " frames in " << seconds << " s";
+	else
+	{
+		// the sanitizer build cannot keep up with the board; it must still run, and never run ahead
+		EXPECT_GT(frames, 0);
+		EXPECT_LT(frames / seconds, 54.70684 * 1.05) << frames << " frames in " << seconds << " s";
+	}
+
+	config back;
+	ASSERT_EQ(load_config(folder / "zv_velkor.ini", back), config_read::read);
+	EXPECT_EQ(back.scale, 2);
+	EXPECT_FALSE(back.opengl);
+
+	std::vector<float> samples = e2e::read_f32(audio);
+	ASSERT_GT(samples.size(), 48000u * 5);
+	// the last four seconds, well after the tone started
+	samples.erase(samples.begin(), samples.end() - 48000 * 4);
+	const double on = e2e::tone_power(samples, g.tone_hz), off = e2e::tone_power(samples, g.off_hz);
+	EXPECT_GT(on, 1e-6) << g.game;
+	EXPECT_GT(on, 100 * off) << g.game;
+}
+
+TEST(program_e2e, plays_the_t_unit_adpcm_game)
+{
+	play_ten_seconds({ "zv", synthetic_game::ZV_FM_TONE_HZ, 700.0 });
+}
+
+TEST(program_e2e, plays_the_rero_dava_game)
+{
+	play_ten_seconds({ "zv3", synthetic_game::DCS_TONE_HZ, 700.0 });
+}
+
+TEST(program_e2e, english_locale_and_esc_back_to_the_menu)
+{
+	e2e::xvfb x;
+	e2e::program_folder folder({ "zv" }, "scale=1\nopengl=0\n");
+	e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "LANG=en_GB.UTF-8" });
+	ASSERT_TRUE(run.wait_window());
+	EXPECT_EQ(run.window_size(), std::make_pair(400, 300));
+	run.key("Return");
+	ASSERT_TRUE(run.wait_title_part("   [", 60)) << run.title();
+	EXPECT_NE(run.title().find("[Esc: menu  F1: help]"), std::string::npos) << run.title();
+	std::this_thread::sleep_for(1s);
+	run.key("Escape");
+	ASSERT_TRUE(run.wait_title("Zarvek Velkor", 10));
+	for (int i = 0; i < 100 && run.title() != "Zarvek Velkor"; i++)
+		std::this_thread::sleep_for(50ms);
+	EXPECT_EQ(run.title(), "Zarvek Velkor");
+	EXPECT_TRUE(file_exists(folder / "saves/zv.nv"));
+	run.key("Escape"); // Esc in the menu quits
+	EXPECT_EQ(run.wait_exit(), 0);
+}
+
+} // namespace

@@ -1,0 +1,403 @@
+#include "support/e2e.h"
+
+#include "support/synthetic_game.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+extern char **environ;
+
+namespace e2e {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = {})
+{
+	std::vector<char *> a, e;
+	for (const auto &s : argv)
+		a.push_back(const_cast<char *>(s.c_str()));
+	a.push_back(nullptr);
+	for (const auto &s : env)
+		e.push_back(const_cast<char *>(s.c_str()));
+	e.push_back(nullptr);
+	posix_spawn_file_actions_t fa;
+	posix_spawn_file_actions_init(&fa);
+	if (!cwd.empty())
+		posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+	pid_t pid = -1;
+	const int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
+	posix_spawn_file_actions_destroy(&fa);
+	if (rc != 0)
+		throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+	return pid;
+}
+
+// Our environment without what would steer the program's language, display or SDL drivers.
+std::vector<std::string> base_env()
+{
+	std::vector<std::string> out;
+	for (char **p = environ; *p; p++)
+	{
+		const std::string s = *p;
+		if (s.rfind("LANG", 0) == 0 || s.rfind("LC_", 0) == 0 || s.rfind("SDL_", 0) == 0 ||
+		    s.rfind("DISPLAY=", 0) == 0 || s.rfind("ASAN_OPTIONS=", 0) == 0 || s.rfind("XAUTHORITY=", 0) == 0)
+			continue;
+		out.push_back(s);
+	}
+	// the system libraries under the sanitizer build keep memory to the end; leaks are the unit tests' job
+	out.push_back("ASAN_OPTIONS=detect_leaks=0");
+	return out;
+}
+
+int wait_for(pid_t pid, double seconds, int &status)
+{
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	for (;;)
+	{
+		int st = 0;
+		const pid_t r = waitpid(pid, &st, WNOHANG);
+		if (r == pid)
+		{
+			status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+			return status;
+		}
+		if (r < 0 || clock_type::now() >= end)
+			return -1;
+		pause_ms(20);
+	}
+}
+
+void end_process(pid_t pid)
+{
+	if (pid <= 0)
+		return;
+	int st;
+	if (waitpid(pid, &st, WNOHANG) == pid)
+		return;
+	kill(pid, SIGTERM);
+	for (int i = 0; i < 100; i++)
+	{
+		if (waitpid(pid, &st, WNOHANG) == pid)
+			return;
+		pause_ms(20);
+	}
+	kill(pid, SIGKILL);
+	waitpid(pid, &st, 0);
+}
+
+std::string window_name(Display *d, Window w)
+{
+	XTextProperty prop;
+	std::string name;
+	if (XGetWMName(d, w, &prop) && prop.value)
+	{
+		name.assign(reinterpret_cast<const char *>(prop.value), prop.nitems);
+		XFree(prop.value);
+	}
+	return name;
+}
+
+Window find_program_window(Display *d)
+{
+	Window root = DefaultRootWindow(d), parent, *children = nullptr;
+	unsigned n = 0;
+	Window found = 0;
+	if (!XQueryTree(d, root, &root, &parent, &children, &n))
+		return 0;
+	for (unsigned i = 0; i < n && !found; i++)
+		if (window_name(d, children[i]).rfind("Zarvek Velkor", 0) == 0)
+		{
+			XWindowAttributes at;
+			if (XGetWindowAttributes(d, children[i], &at) && at.map_state == IsViewable)
+				found = children[i];
+		}
+	if (children)
+		XFree(children);
+	return found;
+}
+
+int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
+
+} // namespace
+
+std::string program_path()
+{
+	// another build of the program (a Release one, for measurements) may stand in
+	const char *other = std::getenv("ZV_E2E_PROGRAM");
+	return other && *other ? other : ZV_PROGRAM_PATH;
+}
+
+xvfb::xvfb(int width, int height)
+{
+	int fds[2];
+	if (pipe(fds) != 0)
+		throw std::runtime_error("xvfb: no pipe");
+	const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+	m_pid = spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+		"-noreset" }, base_env());
+	close(fds[1]);
+	std::string number;
+	char c;
+	const auto end = clock_type::now() + std::chrono::seconds(20);
+	fcntl(fds[0], F_SETFL, O_NONBLOCK);
+	while (clock_type::now() < end)
+	{
+		const ssize_t r = read(fds[0], &c, 1);
+		if (r == 1)
+		{
+			if (c == '\n')
+				break;
+			number += c;
+		}
+		else if (r == 0)
+			break;
+		else
+			pause_ms(10);
+	}
+	close(fds[0]);
+	if (number.empty())
+	{
+		end_process(m_pid);
+		throw std::runtime_error("xvfb did not start");
+	}
+	m_display = ":" + number;
+}
+
+xvfb::~xvfb() { end_process(m_pid); }
+
+program_folder::program_folder(const std::vector<std::string> &games, const std::string &ini_text)
+{
+	namespace fs = std::filesystem;
+	fs::copy_file(program_path(), m_dir / "zv_velkor");
+	std::vector<romset> sets;
+	for (const auto &g : games)
+	{
+		if (g == "zv" || g == "vi2")
+		{
+			const tunit_game t = g == "zv" ? tunit_game::zv : tunit_game::vi2;
+			sets.push_back(split_roms(synthetic_tunit_roms(t), t));
+		}
+		else
+		{
+			const wunit_game w = g == "zv3" ? wunit_game::zv3 : wunit_game::rov3;
+			sets.push_back(split_roms(synthetic_wunit_roms(w), w));
+		}
+	}
+	write_program_romsets(m_dir.path(), sets);
+	if (!ini_text.empty())
+	{
+		std::FILE *f = std::fopen((m_dir / "zv_velkor.ini").c_str(), "wb");
+		std::fwrite(ini_text.data(), 1, ini_text.size(), f);
+		std::fclose(f);
+	}
+}
+
+program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env) : m_x(x)
+{
+	std::vector<std::string> e = base_env();
+	e.push_back("DISPLAY=" + x.display());
+	e.insert(e.end(), env.begin(), env.end());
+	m_pid = spawn({ folder / "zv_velkor" }, e, folder.path());
+	XSetErrorHandler(ignore_x_errors);
+	m_dpy = XOpenDisplay(x.display().c_str());
+	if (!m_dpy)
+		throw std::runtime_error("cannot open display " + x.display());
+}
+
+program_run::~program_run()
+{
+	end_process(m_pid);
+	if (m_dpy)
+		XCloseDisplay(static_cast<Display *>(m_dpy));
+}
+
+bool program_run::running()
+{
+	if (m_status >= 0)
+		return false;
+	return wait_for(m_pid, 0, m_status) < 0;
+}
+
+bool program_run::wait_window(double seconds)
+{
+	auto *d = static_cast<Display *>(m_dpy);
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	while (clock_type::now() < end && running())
+	{
+		if ((m_window = find_program_window(d)))
+		{
+			// let the program take its first events before keys arrive
+			pause_ms(500);
+			return true;
+		}
+		pause_ms(50);
+	}
+	return false;
+}
+
+std::string program_run::title() { return window_name(static_cast<Display *>(m_dpy), m_window); }
+
+bool program_run::wait_title(const std::string &prefix, double seconds)
+{
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	while (clock_type::now() < end && running())
+	{
+		if (title().rfind(prefix, 0) == 0)
+			return true;
+		pause_ms(20);
+	}
+	return false;
+}
+
+bool program_run::wait_title_part(const std::string &part, double seconds)
+{
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	while (clock_type::now() < end && running())
+	{
+		if (title().find(part) != std::string::npos)
+			return true;
+		pause_ms(20);
+	}
+	return false;
+}
+
+std::pair<int, int> program_run::window_size()
+{
+	XWindowAttributes at{};
+	XGetWindowAttributes(static_cast<Display *>(m_dpy), m_window, &at);
+	return { at.width, at.height };
+}
+
+void program_run::key(const std::string &keys)
+{
+	auto *d = static_cast<Display *>(m_dpy);
+	XSetInputFocus(d, m_window, RevertToParent, CurrentTime);
+	XSync(d, False);
+	std::vector<std::string> argv = { "xdotool", "key", "--delay", "60" };
+	for (size_t i = 0; i < keys.size();)
+	{
+		const size_t sp = keys.find(' ', i);
+		argv.push_back(keys.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
+		i = sp == std::string::npos ? keys.size() : sp + 1;
+	}
+	std::vector<std::string> env = base_env();
+	env.push_back("DISPLAY=" + m_x.display());
+	int st;
+	wait_for(spawn(argv, env), 20, st);
+}
+
+bool program_run::capture_png(const std::string &path)
+{
+	auto *d = static_cast<Display *>(m_dpy);
+	const auto [w, h] = window_size();
+	XImage *img = XGetImage(d, m_window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+	if (!img)
+		return false;
+	std::vector<u8> rgb(size_t(w) * size_t(h) * 3);
+	for (int y = 0; y < h; y++)
+		for (int x = 0; x < w; x++)
+		{
+			const unsigned long p = XGetPixel(img, x, y);
+			u8 *o = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+			o[0] = u8(p >> 16), o[1] = u8(p >> 8), o[2] = u8(p);
+		}
+	XDestroyImage(img);
+	std::FILE *f = std::fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png_create_info_struct(png);
+	if (setjmp(png_jmpbuf(png)))
+	{
+		png_destroy_write_struct(&png, &info);
+		std::fclose(f);
+		return false;
+	}
+	png_init_io(png, f);
+	png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_write_info(png, info);
+	for (int y = 0; y < h; y++)
+		png_write_row(png, &rgb[size_t(y) * size_t(w) * 3]);
+	png_write_end(png, nullptr);
+	png_destroy_write_struct(&png, &info);
+	return std::fclose(f) == 0;
+}
+
+void program_run::request_close()
+{
+	auto *d = static_cast<Display *>(m_dpy);
+	XEvent ev{};
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = m_window;
+	ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+	ev.xclient.format = 32;
+	ev.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+	ev.xclient.data.l[1] = CurrentTime;
+	XSendEvent(d, m_window, False, NoEventMask, &ev);
+	XFlush(d);
+}
+
+int program_run::wait_exit(double seconds)
+{
+	if (m_status >= 0)
+		return m_status;
+	if (wait_for(m_pid, seconds, m_status) < 0)
+	{
+		end_process(m_pid);
+		m_status = -1;
+		m_pid = -1;
+		return -1;
+	}
+	return m_status;
+}
+
+double tone_power(const std::vector<float> &samples, double hz, double rate)
+{
+	const double k = 2.0 * std::cos(2.0 * M_PI * hz / rate);
+	double s1 = 0, s2 = 0;
+	for (float x : samples)
+	{
+		const double s0 = x + k * s1 - s2;
+		s2 = s1;
+		s1 = s0;
+	}
+	return (s1 * s1 + s2 * s2 - k * s1 * s2) / double(samples.size() * samples.size());
+}
+
+std::vector<float> read_f32(const std::string &path)
+{
+	std::vector<float> out;
+	std::FILE *f = std::fopen(path.c_str(), "rb");
+	if (!f)
+		return out;
+	float buf[4096];
+	size_t n;
+	while ((n = std::fread(buf, sizeof(float), 4096, f)) > 0)
+		out.insert(out.end(), buf, buf + n);
+	std::fclose(f);
+	return out;
+}
+
+} // namespace e2e

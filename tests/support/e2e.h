@@ -1,0 +1,91 @@
+// The real program under a virtual X display, driven as a player drives it: a scratch program folder with
+// the program, a synthetic ROM set and the ROM table file; keys through xdotool; the window read back as a
+// PNG; a close request; the exit code and the files it left. Every process started here is ended here.
+#pragma once
+
+#include "support/romset_files.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// The built program (zv_velkor of the same build as the tests).
+std::string program_path();
+
+// An Xvfb server on a display number it picked itself; stopped on destruction.
+class xvfb
+{
+public:
+	explicit xvfb(int width = 1600, int height = 1200);
+	~xvfb();
+	xvfb(const xvfb &) = delete;
+	xvfb &operator=(const xvfb &) = delete;
+
+	const std::string &display() const noexcept { return m_display; }
+
+private:
+	pid_t m_pid = -1;
+	std::string m_display;
+};
+
+// A program folder: the executable, "roms" with the synthetic sets of the games asked for, the ROM table
+// file, and optionally a settings file.
+class program_folder
+{
+public:
+	explicit program_folder(const std::vector<std::string> &games, const std::string &ini_text = {});
+
+	const std::string &path() const noexcept { return m_dir.path(); }
+	std::string operator/(const std::string &name) const { return m_dir / name; }
+
+private:
+	scoped_temp_dir m_dir;
+};
+
+// One run of the program in a folder on a display.
+class program_run
+{
+public:
+	// env: extra NAME=value entries; the locale and SDL variables of the test's own environment are dropped.
+	program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env = {});
+	~program_run();
+	program_run(const program_run &) = delete;
+	program_run &operator=(const program_run &) = delete;
+
+	// Waits for the program's top-level window; false after the timeout.
+	bool wait_window(double seconds = 20);
+	std::string title();
+	// Waits until the title starts with prefix; false after the timeout.
+	bool wait_title(const std::string &prefix, double seconds = 20);
+	// Waits until the title contains part; false after the timeout.
+	bool wait_title_part(const std::string &part, double seconds = 20);
+	std::pair<int, int> window_size();
+	// Focuses the window and types the keys (xdotool key names, e.g. "Return", "Escape", "F1").
+	void key(const std::string &keys);
+	// The window's content as a 24-bit PNG file.
+	bool capture_png(const std::string &path);
+	// The window manager's close request (WM_DELETE_WINDOW).
+	void request_close();
+	// The exit code, or -1 when the program has not ended within the time (it is then killed).
+	int wait_exit(double seconds = 30);
+	bool running();
+
+private:
+	const xvfb &m_x;
+	pid_t m_pid = -1;
+	int m_status = -1;
+	unsigned long m_window = 0;
+	void *m_dpy = nullptr; // Display *
+};
+
+// Goertzel power of a frequency in mono samples at a rate.
+double tone_power(const std::vector<float> &samples, double hz, double rate = 48000);
+
+// Reads a raw 32-bit float file (as SDL's disk audio driver writes it).
+std::vector<float> read_f32(const std::string &path);
+
+} // namespace e2e
