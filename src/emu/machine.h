@@ -38,6 +38,7 @@ public:
 	void add_cpu(cpu_device &cpu);
 	device_scheduler &scheduler() noexcept { return m_scheduler; }
 	screen_device &screen() noexcept { return *m_screen; }
+	const screen_device &screen() const noexcept { return *m_screen; }
 	const std::vector<cpu_device *> &cpus() const noexcept { return m_cpus; }
 	cpu_device *executing() const noexcept { return m_executing; }
 

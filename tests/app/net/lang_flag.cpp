@@ -1,0 +1,2 @@
+// The front end owns the language flag; these tests run without it.
+bool g_lang_en = true;
