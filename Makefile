@@ -6,7 +6,7 @@ RELEASE := build/release
 SANITIZE := build/sanitize
 GENERATOR := -G Ninja
 
-.PHONY: setup run test bench bench-smoke clean
+.PHONY: setup run test bench bench-smoke windows windows-test clean
 
 setup:
 	@scripts/setup
@@ -36,6 +36,14 @@ bench: setup $(RELEASE)/build.ninja
 bench-smoke: setup $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target benches
 	@for b in $(RELEASE)/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" --benchmark_min_time=0.01 || exit 1; done
+
+# Windows x86-64: cross-built here with mingw-w64 against libraries cross-built from Debian's sources.
+WINDOWS := build/windows
+windows:
+	@scripts/windows-test --build-only
+
+windows-test:
+	@scripts/windows-test
 
 clean:
 	rm -rf build

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -29,6 +32,18 @@ std::string utf8_path(const fs::path &p)
 std::FILE *fopen_u8(const std::string &path, const char *mode)
 {
 #ifdef _WIN32
+	// The system runtime's fopen ignores the exclusive "x" and would replace the file: a write that must
+	// create the file is opened with the runtime's exclusive-create flag instead.
+	if (std::strchr(mode, 'x'))
+	{
+		const int fd = _wopen(fs_path(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+		if (fd < 0)
+			return nullptr;
+		std::FILE *f = _fdopen(fd, "wb");
+		if (!f)
+			_close(fd);
+		return f;
+	}
 	std::wstring wmode;
 	for (const char *m = mode; *m; m++)
 		wmode += wchar_t(*m);

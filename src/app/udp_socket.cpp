@@ -4,6 +4,7 @@
 
 #ifdef _WIN32
 #include <winsock2.h>
+#include <mswsock.h>
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
@@ -112,6 +113,12 @@ bool udp_socket::open(u16 port, std::string &error)
 #ifdef _WIN32
 	BOOL exclusive = TRUE;
 	setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&exclusive), sizeof exclusive);
+	// A datagram to a port nobody holds any longer would make a later receive fail with the system's
+	// report of it, and end the caller's drain of the waiting datagrams; as elsewhere, such reports are
+	// not delivered to a socket that is not connected.
+	BOOL report = FALSE;
+	DWORD returned = 0;
+	WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
 #endif
 	const sockaddr_in sa = to_sockaddr({INADDR_ANY, port});
 	if (!set_nonblocking(sock) || ::bind(s, reinterpret_cast<const sockaddr *>(&sa), sizeof sa) != 0)

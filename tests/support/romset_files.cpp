@@ -1,6 +1,7 @@
 #include "support/romset_files.h"
 
 #include "app/files.h"
+#include "emu/format.h"
 #include "support/synthetic_game.h"
 
 #include <zip.h>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -157,10 +159,21 @@ std::string_view first_label(std::span<const rom_version> versions, std::string_
 
 scoped_temp_dir::scoped_temp_dir()
 {
-	std::string templ = (std::filesystem::temp_directory_path() / "zv_test_XXXXXX").string();
-	if (!mkdtemp(templ.data()))
-		throw std::runtime_error("cannot make a temporary folder");
-	m_path = templ;
+	// Creating the folder is the claim: a name another test holds is simply passed over.
+	std::random_device seed;
+	std::mt19937_64 rng(seed());
+	const std::filesystem::path base = std::filesystem::temp_directory_path();
+	for (int attempt = 0; attempt < 100; attempt++)
+	{
+		const std::filesystem::path p = base / string_format("zv_test_%016llx", static_cast<unsigned long long>(rng()));
+		std::error_code ec;
+		if (std::filesystem::create_directory(p, ec))
+		{
+			m_path = utf8_path(p);
+			return;
+		}
+	}
+	throw std::runtime_error("cannot make a temporary folder");
 }
 
 scoped_temp_dir::~scoped_temp_dir()

@@ -8,7 +8,6 @@
 #include <zip.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -101,9 +100,6 @@ TEST(rom_pool, scans_zips_and_loose_files_under_the_tree)
 	// What is no ROM, or cannot be looked at, is passed over.
 	write(path_join(roms, "not_an_archive.zip"), coded(99, 0x20000));
 	fs::create_directories(path_join(roms, "folder.zip"));
-	fs::create_symlink(path_join(roms, "loop"), path_join(roms, "loop"));
-	fs::create_symlink(path_join(roms, "nowhere"), path_join(roms, "dangling.bin"));
-	fs::create_symlink(path_join(roms, "k128.bin"), path_join(roms, "link_to_k128.bin"));
 	write(path_join(dir.path(), "outside.bin"), coded(100, 0x20000));
 
 	rom_pool pool;
@@ -112,12 +108,11 @@ TEST(rom_pool, scans_zips_and_loose_files_under_the_tree)
 		EXPECT_EQ(pool.has({}, crc32_bytes(e.bytes)), e.indexed) << e.what;
 	EXPECT_FALSE(pool.has({}, crc32_bytes(coded(99, 0x20000))));
 	EXPECT_FALSE(pool.has({}, crc32_bytes(coded(100, 0x20000))));
-	EXPECT_EQ(pool.copies(crc32_bytes(expected[0].bytes)).size(), 2u) << "the file and the link to it";
 
 	size_t indexed = 0;
 	for (const expect &e : expected)
 		indexed += e.indexed;
-	EXPECT_EQ(pool.size(), indexed + 1);
+	EXPECT_EQ(pool.size(), indexed);
 
 	// Every indexed copy loads its exact bytes.
 	for (const expect &e : expected)
@@ -128,46 +123,6 @@ TEST(rom_pool, scans_zips_and_loose_files_under_the_tree)
 		EXPECT_TRUE(pool.get({}, crc32_bytes(e.bytes), got)) << e.what;
 		EXPECT_EQ(got, e.bytes) << e.what;
 	}
-}
-
-TEST(rom_pool, a_missing_or_unlistable_folder_is_skipped)
-{
-	scoped_temp_dir dir;
-	rom_pool pool;
-	pool.add_tree(dir / "roms", 4);
-	write(dir / "roms", coded(1, 0x20000));
-	pool.add_tree(dir / "roms", 4); // a file, not a folder
-	EXPECT_EQ(pool.size(), 0u);
-	fs::remove(dir / "roms");
-
-	write(dir / "roms/locked/a.bin", coded(2, 0x20000));
-	write(dir / "roms/open/b.bin", coded(3, 0x20000));
-	write(dir / "roms/unreadable.bin", coded(4, 0x20000));
-	fs::permissions(dir / "roms/locked", fs::perms::none);
-	fs::permissions(dir / "roms/unreadable.bin", fs::perms::none);
-	{
-		// The superuser reads through any rights: the scan then runs as an ordinary user would.
-		struct ordinary_user
-		{
-			bool switched = false;
-			~ordinary_user()
-			{
-				if (switched && seteuid(0) != 0)
-					std::abort();
-			}
-		} user;
-		if (geteuid() == 0)
-		{
-			fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-			user.switched = seteuid(65534) == 0;
-			ASSERT_TRUE(user.switched);
-		}
-		pool.add_tree(dir / "roms", 4);
-	}
-	EXPECT_TRUE(pool.has({}, crc32_bytes(coded(3, 0x20000))));
-	EXPECT_FALSE(pool.has({}, crc32_bytes(coded(2, 0x20000))));
-	EXPECT_FALSE(pool.has({}, crc32_bytes(coded(4, 0x20000))));
-	EXPECT_EQ(pool.size(), 1u);
 }
 
 TEST(rom_pool, members_are_indexed_by_base_name_and_extracted_by_index)

@@ -1,0 +1,123 @@
+// A port taken by another program, and the resolver and address discovery inside a network namespace
+// of the test's own, so that nothing leaves this machine.
+#include "app/udp_socket.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+extern bool g_lang_en;
+
+namespace {
+
+bool ends_with(const std::string &s, const std::string &tail)
+{
+	return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Runs body in a child process inside a fresh network namespace (only a loopback interface, down);
+// the child's exit status is the number of failed checks. Skips when namespaces are not allowed.
+void in_namespace(const std::function<int()> &body, const char *setup = nullptr)
+{
+	const pid_t pid = fork();
+	ASSERT_GE(pid, 0);
+	if (pid == 0)
+	{
+		if (unshare(CLONE_NEWNET) != 0)
+			_exit(77);
+		if (setup && std::system(setup) != 0)
+			_exit(78);
+		_exit(body());
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	ASSERT_TRUE(WIFEXITED(status));
+	if (WEXITSTATUS(status) == 77)
+		GTEST_SKIP() << "no permission for a network namespace";
+	ASSERT_NE(WEXITSTATUS(status), 78) << "namespace set-up failed: " << setup;
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(udp_socket_posix, a_port_taken_by_another_program_fails)
+{
+	// Another program's socket, bound without address reuse.
+	const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+	ASSERT_GE(other, 0);
+	sockaddr_in sa{};
+	sa.sin_family = AF_INET;
+	sa.sin_addr.s_addr = htonl(INADDR_ANY);
+	ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
+	socklen_t len = sizeof sa;
+	getsockname(other, reinterpret_cast<sockaddr *>(&sa), &len);
+	const u16 port = ntohs(sa.sin_port);
+
+	g_lang_en = true;
+	std::string error;
+	udp_socket s;
+	EXPECT_FALSE(s.open(port, error));
+	EXPECT_TRUE(ends_with(error, " (in use?)")) << error;
+	EXPECT_EQ(error, "could not open UDP port " + std::to_string(port) + " (in use?)");
+	EXPECT_FALSE(s.is_open());
+	::close(other);
+}
+
+TEST(udp_socket_posix, unknown_name_fails_with_the_name_quoted)
+{
+	in_namespace([] {
+		g_lang_en = true;
+		net_addr a{5, 6};
+		std::string error;
+		int failures = 0;
+		failures += udp_socket::resolve("no-such-host.invalid", 7845, a, error);
+		failures += error != "address not found: 'no-such-host.invalid'";
+		failures += !(a == net_addr{5, 6});
+		g_lang_en = false;
+		udp_socket::resolve("nadie.invalid", 7845, a, error);
+		failures += error != "no se encuentra la direccion 'nadie.invalid'";
+		return failures;
+	});
+}
+
+TEST(net_local_ipv4_posix, offers_the_outbound_address_first_and_never_loopback)
+{
+	// A namespace whose only way out is one end of a virtual cable whose other end stays inside it;
+	// connecting a datagram socket picks that interface without sending anything.
+	in_namespace(
+		[] {
+			const auto list = net_local_ipv4();
+			int failures = list.empty() || list.front() != "10.77.0.5";
+			for (std::size_t i = 0; i < list.size(); i++)
+			{
+				failures += list[i].rfind("127.", 0) == 0;
+				for (std::size_t j = 0; j < i; j++)
+					failures += list[i] == list[j];
+			}
+			return failures;
+		},
+		"ip link set lo up && ip link add zv0 type veth peer name zv1 && ip addr add 10.77.0.5/24 dev zv0 && "
+		"ip link set zv0 up && ip link set zv1 up && ip route add default via 10.77.0.1");
+}
+
+TEST(net_local_ipv4_posix, loopback_alone_gives_no_outbound_address)
+{
+	in_namespace(
+		[] {
+			const auto list = net_local_ipv4();
+			int failures = 0;
+			// Only what the host name resolves to may remain, and never a loopback address.
+			for (const std::string &s : list)
+				failures += s.rfind("127.", 0) == 0;
+			return failures;
+		},
+		"ip link set lo up");
+}
+
+} // namespace
