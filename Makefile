@@ -20,8 +20,8 @@ $(SANITIZE)/build.ninja: | setup
 
 run: setup $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
-	@if [ -x $(RELEASE)/zv_velkor ]; then cd $(RELEASE) && ./zv_velkor; \
-	else echo "run: the front end (zv_velkor) is not built yet; the emulation libraries were built in $(RELEASE)."; fi
+	@mkdir -p $(RELEASE)/roms $(RELEASE)/saves
+	cd $(RELEASE) && ./zv_velkor
 
 test: setup $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
