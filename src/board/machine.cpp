@@ -1,4 +1,7 @@
 #include "board/machine_support.h"
+#include "board/vizudide_video.h"
+#include "emu/emu.h"
+#include "vudi/cpu/tms34010/tms34010.h"
 
 #include <algorithm>
 
@@ -77,4 +80,34 @@ bool capture_picture(const screen_device &screen, const std::array<u32, 0x8000> 
 		std::fill(dst + right + 1, dst + width, pens[0]);
 	}
 	return true;
+}
+
+void wire_main_board(running_machine &machine, tms34010_cpu &cpu, vizudide_video_device &video, mem_bus *bus,
+					 u32 pixel_clock, int pixels_per_clock)
+{
+	screen_device &screen = machine.screen();
+	machine.add_cpu(cpu);
+	cpu.set_bus(AS_PROGRAM, bus);
+	cpu.set_halt_on_reset(false);
+	cpu.set_pixel_clock(pixel_clock);
+	cpu.set_pixels_per_clock(pixels_per_clock);
+	cpu.set_screen(screen);
+	cpu.set_scanline_ind16_callback([&video](screen_device &s, bitmap_ind16 &b, int line, const tms340x0_device::display_params *p) {
+		video.scanline_update(s, b, line, p);
+	});
+	cpu.set_shiftreg_in_callback([&video](offs_t a, u16 *sr) { video.to_shiftreg(a, sr); });
+	cpu.set_shiftreg_out_callback([&video](offs_t a, u16 *sr) { video.from_shiftreg(a, sr); });
+	cpu.start();
+}
+
+void run_until_next_frame(running_machine &machine, const u64 &frames)
+{
+	const u64 start = frames;
+	const attotime end = machine.m_basetime + attotime::from_msec(100);
+	while (machine.m_basetime < end)
+	{
+		machine.run_until(machine.m_basetime + attotime::from_usec(500));
+		if (frames != start)
+			return;
+	}
 }

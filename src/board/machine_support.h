@@ -6,6 +6,9 @@
 #include "emu/format.h"
 #include "emu/screen.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include <array>
 #include <cstddef>
 #include <span>
@@ -92,3 +95,26 @@ void load_nvram_image(std::span<u16> cmos, std::span<const u8> image) noexcept;
 // as it was and returns false.
 bool capture_picture(const screen_device &screen, const std::array<u32, 0x8000> &pens, std::vector<u32> &frame,
 					 int &vis_w, int &vis_h);
+
+// An active-low input word: every listed (pressed, bit) pair that is pressed clears its bit.
+constexpr u16 active_low_word(std::initializer_list<std::pair<bool, int>> pressed) noexcept
+{
+	u16 w = 0xFFFF;
+	for (const auto &[on, bit] : pressed)
+		if (on)
+			w &= u16(~(1u << bit));
+	return w;
+}
+
+class running_machine;
+class tms34010_cpu;
+class vizudide_video_device;
+class mem_bus;
+
+// Both boards wire the processor to the screen and the video device the same way; only the pixel
+// clock differs. The order of these steps is observable, so it lives in one place.
+void wire_main_board(running_machine &machine, tms34010_cpu &cpu, vizudide_video_device &video, mem_bus *bus,
+					 u32 pixel_clock, int pixels_per_clock);
+
+// Runs the machine in 500 µs steps until frames moves on, at most 0.1 s of emulated time.
+void run_until_next_frame(running_machine &machine, const u64 &frames);

@@ -36,18 +36,7 @@ tunit_machine::tunit_machine(tunit_roms roms, tunit_game game)
 	screen.m_update_ind16 = [this](screen_device &s, bitmap_ind16 &b, const rectangle &clip) { m_maincpu.tms340x0_ind16(s, b, clip); };
 	screen.on_vblank = [this] { capture_frame(); };
 
-	m_machine.add_cpu(m_maincpu);
-	m_maincpu.set_bus(AS_PROGRAM, this);
-	m_maincpu.set_halt_on_reset(false);
-	m_maincpu.set_pixel_clock(4'000'000);
-	m_maincpu.set_pixels_per_clock(2);
-	m_maincpu.set_screen(screen);
-	m_maincpu.set_scanline_ind16_callback([this](screen_device &s, bitmap_ind16 &b, int line, const tms340x0_device::display_params *p) {
-		m_video.scanline_update(s, b, line, p);
-	});
-	m_maincpu.set_shiftreg_in_callback([this](offs_t a, u16 *sr) { m_video.to_shiftreg(a, sr); });
-	m_maincpu.set_shiftreg_out_callback([this](offs_t a, u16 *sr) { m_video.from_shiftreg(a, sr); });
-	m_maincpu.start();
+	wire_main_board(m_machine, m_maincpu, m_video, this, 4'000'000, 2);
 	m_maincpu.m_pc_hint = [this] { return m_maincpu.m_pc; };
 
 	if (m_game == tunit_game::vi2)
@@ -245,17 +234,7 @@ void tunit_machine::reset()
 	m_fake_sound_state = 0;
 }
 
-void tunit_machine::run_frame()
-{
-	const u64 start = m_frames;
-	const attotime end = m_machine.m_basetime + attotime::from_msec(100);
-	while (m_machine.m_basetime < end)
-	{
-		m_machine.run_until(m_machine.m_basetime + attotime::from_usec(500));
-		if (m_frames != start)
-			return;
-	}
-}
+void tunit_machine::run_frame() { run_until_next_frame(m_machine, m_frames); }
 
 double tunit_machine::refresh_hz() const
 {
@@ -271,13 +250,7 @@ void tunit_machine::capture_frame()
 void tunit_machine::set_inputs(const cabinet_inputs &in)
 {
 	const cabinet_inputs::player &p1 = in.p[0], &p2 = in.p[1];
-	auto bits = [](std::initializer_list<std::pair<bool, int>> pressed) {
-		u16 w = 0xFFFF;
-		for (const auto &[on, bit] : pressed)
-			if (on)
-				w &= u16(~(1u << bit));
-		return w;
-	};
+	constexpr auto bits = active_low_word;
 	m_in0 = bits({{p1.up, 0}, {p1.down, 1}, {p1.left, 2}, {p1.right, 3}, {p1.hp, 4}, {p1.bl, 5}, {p1.hk, 6},
 		{p2.up, 8}, {p2.down, 9}, {p2.left, 10}, {p2.right, 11}, {p2.hp, 12}, {p2.bl, 13}, {p2.hk, 14}});
 	m_in1 = bits({{p1.coin, 0}, {p2.coin, 1}, {p1.start, 2}, {in.test, 4}, {p2.start, 5}, {in.service, 6}});
