@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 extern char **environ;
 
@@ -289,40 +290,61 @@ std::pair<int, int> program_run::window_size()
 	return { at.width, at.height };
 }
 
-void program_run::key(const std::string &keys)
+void program_run::xdotool(std::vector<std::string> argv)
 {
 	auto *d = static_cast<Display *>(m_dpy);
 	XSetInputFocus(d, m_window, RevertToParent, CurrentTime);
 	XSync(d, False);
-	std::vector<std::string> argv = { "xdotool", "key", "--delay", "60" };
-	for (size_t i = 0; i < keys.size();)
-	{
-		const size_t sp = keys.find(' ', i);
-		argv.push_back(keys.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
-		i = sp == std::string::npos ? keys.size() : sp + 1;
-	}
+	argv.insert(argv.begin(), "xdotool");
 	std::vector<std::string> env = base_env();
 	env.push_back("DISPLAY=" + m_x.display());
 	int st;
 	wait_for(spawn(argv, env), 20, st);
 }
 
-bool program_run::capture_png(const std::string &path)
+void program_run::key(const std::string &keys)
+{
+	std::vector<std::string> argv = { "key", "--delay", "60" };
+	for (size_t i = 0; i < keys.size();)
+	{
+		const size_t sp = keys.find(' ', i);
+		argv.push_back(keys.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
+		i = sp == std::string::npos ? keys.size() : sp + 1;
+	}
+	xdotool(argv);
+}
+
+void program_run::key_down(const std::string &name) { xdotool({ "keydown", name }); }
+
+void program_run::key_up(const std::string &name) { xdotool({ "keyup", name }); }
+
+std::vector<u32> program_run::capture(int &width, int &height)
 {
 	auto *d = static_cast<Display *>(m_dpy);
-	const auto [w, h] = window_size();
-	XImage *img = XGetImage(d, m_window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+	std::tie(width, height) = window_size();
+	std::vector<u32> out;
+	if (width <= 0 || height <= 0)
+		return out;
+	XImage *img = XGetImage(d, m_window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
 	if (!img)
+		return out;
+	out.resize(size_t(width) * size_t(height));
+	for (int y = 0; y < height; y++)
+		for (int x = 0; x < width; x++)
+			out[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u | u32(XGetPixel(img, x, y) & 0xFFFFFF);
+	XDestroyImage(img);
+	return out;
+}
+
+bool program_run::capture_png(const std::string &path)
+{
+	int w = 0, h = 0;
+	const std::vector<u32> pixels = capture(w, h);
+	if (pixels.empty())
 		return false;
 	std::vector<u8> rgb(size_t(w) * size_t(h) * 3);
-	for (int y = 0; y < h; y++)
-		for (int x = 0; x < w; x++)
-		{
-			const unsigned long p = XGetPixel(img, x, y);
-			u8 *o = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
-			o[0] = u8(p >> 16), o[1] = u8(p >> 8), o[2] = u8(p);
-		}
-	XDestroyImage(img);
+	for (size_t i = 0; i < pixels.size(); i++)
+		rgb[i * 3] = u8(pixels[i] >> 16), rgb[i * 3 + 1] = u8(pixels[i] >> 8), rgb[i * 3 + 2] = u8(pixels[i]);
 	std::FILE *f = std::fopen(path.c_str(), "wb");
 	if (!f)
 		return false;

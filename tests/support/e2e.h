@@ -66,6 +66,11 @@ public:
 	std::pair<int, int> window_size();
 	// Focuses the window and types the keys (xdotool key names, e.g. "Return", "Escape", "F1").
 	void key(const std::string &keys);
+	// Presses or releases one key (an xdotool key name) in the window, for holds longer than a tap.
+	void key_down(const std::string &name);
+	void key_up(const std::string &name);
+	// The window's content, 0xFFRRGGBB row after row; empty when it cannot be read.
+	std::vector<u32> capture(int &width, int &height);
 	// The window's content as a 24-bit PNG file.
 	bool capture_png(const std::string &path);
 	// The window manager's close request (WM_DELETE_WINDOW).
@@ -75,6 +80,8 @@ public:
 	bool running();
 
 private:
+	void xdotool(std::vector<std::string> argv);
+
 	const xvfb &m_x;
 	pid_t m_pid = -1;
 	int m_status = -1;
