@@ -149,6 +149,22 @@ void hold(e2e::program_run &run, const std::string &key, std::chrono::millisecon
 
 std::string shot(const std::string &name) { return std::string(::testing::TempDir()) + "zv_online_" + name + ".png"; }
 
+// The band test above must see the notice the overlay draws, over the game's background and its border.
+TEST(online_e2e, the_desync_band_is_recognised)
+{
+	picture p;
+	p.width = 400, p.height = 300;
+	p.pixels.assign(size_t(p.width * p.height), synthetic_game::BACKGROUND_ARGB);
+	for (int y = 0; y < p.height; y++)
+		for (int x = 0; x < 30; x++)
+			p.pixels[size_t(y * p.width + x)] = 0xFF000000;
+	EXPECT_FALSE(shows_desync_band(p));
+	canvas c{p.width, p.height, p.pixels.data()};
+	c.blend(0, 12, c.width, 12, 0xFF800000, 200);
+	c.text_wrap(4, 14, "DESYNC: restart the online game", 0xFFFFFFFF, 10, false);
+	EXPECT_TRUE(shows_desync_band(p));
+}
+
 TEST(online_e2e, host_and_client_play_one_game_in_lockstep)
 {
 	const int port = free_udp_port();
