@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 extern char **environ;
 
@@ -32,7 +33,8 @@ using clock_type = std::chrono::steady_clock;
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = {})
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = {},
+	const std::string &stderr_path = {})
 {
 	std::vector<char *> a, e;
 	for (const auto &s : argv)
@@ -45,6 +47,8 @@ pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string>
 	posix_spawn_file_actions_init(&fa);
 	if (!cwd.empty())
 		posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+	if (!stderr_path.empty())
+		posix_spawn_file_actions_addopen(&fa, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	pid_t pid = -1;
 	const int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
 	posix_spawn_file_actions_destroy(&fa);
@@ -148,14 +152,16 @@ std::string program_path()
 	return other && *other ? other : ZV_PROGRAM_PATH;
 }
 
-xvfb::xvfb(int width, int height)
+xvfb::xvfb(int width, int height, const std::vector<std::string> &extra)
 {
 	int fds[2];
 	if (pipe(fds) != 0)
 		throw std::runtime_error("xvfb: no pipe");
 	const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-	m_pid = spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-		"-noreset" }, base_env());
+	std::vector<std::string> argv = { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+		"tcp", "-noreset" };
+	argv.insert(argv.end(), extra.begin(), extra.end());
+	m_pid = spawn(argv, base_env());
 	close(fds[1]);
 	std::string number;
 	char c;
@@ -213,12 +219,14 @@ program_folder::program_folder(const std::vector<std::string> &games, const std:
 	}
 }
 
-program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env) : m_x(x)
+program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env,
+	const std::string &log_path)
+	: m_x(x)
 {
 	std::vector<std::string> e = base_env();
 	e.push_back("DISPLAY=" + x.display());
 	e.insert(e.end(), env.begin(), env.end());
-	m_pid = spawn({ folder / "zv_velkor" }, e, folder.path());
+	m_pid = spawn({ folder / "zv_velkor" }, e, folder.path(), log_path);
 	XSetErrorHandler(ignore_x_errors);
 	m_dpy = XOpenDisplay(x.display().c_str());
 	if (!m_dpy)
@@ -307,22 +315,31 @@ void program_run::key(const std::string &keys)
 	wait_for(spawn(argv, env), 20, st);
 }
 
-bool program_run::capture_png(const std::string &path)
+std::vector<u32> program_run::capture(int &w, int &h)
 {
 	auto *d = static_cast<Display *>(m_dpy);
-	const auto [w, h] = window_size();
-	XImage *img = XGetImage(d, m_window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+	std::tie(w, h) = window_size();
+	std::vector<u32> out;
+	XImage *img = w > 0 && h > 0 ? XGetImage(d, m_window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap) : nullptr;
 	if (!img)
-		return false;
-	std::vector<u8> rgb(size_t(w) * size_t(h) * 3);
+		return out;
+	out.resize(size_t(w) * size_t(h));
 	for (int y = 0; y < h; y++)
 		for (int x = 0; x < w; x++)
-		{
-			const unsigned long p = XGetPixel(img, x, y);
-			u8 *o = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
-			o[0] = u8(p >> 16), o[1] = u8(p >> 8), o[2] = u8(p);
-		}
+			out[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | u32(XGetPixel(img, x, y) & 0xFFFFFF);
 	XDestroyImage(img);
+	return out;
+}
+
+bool program_run::capture_png(const std::string &path)
+{
+	int w = 0, h = 0;
+	const std::vector<u32> pixels = capture(w, h);
+	if (pixels.empty())
+		return false;
+	std::vector<u8> rgb(size_t(w) * size_t(h) * 3);
+	for (size_t i = 0; i < pixels.size(); i++)
+		rgb[i * 3] = u8(pixels[i] >> 16), rgb[i * 3 + 1] = u8(pixels[i] >> 8), rgb[i * 3 + 2] = u8(pixels[i]);
 	std::FILE *f = std::fopen(path.c_str(), "wb");
 	if (!f)
 		return false;

@@ -20,7 +20,8 @@ std::string program_path();
 class xvfb
 {
 public:
-	explicit xvfb(int width = 1600, int height = 1200);
+	// extra: more server arguments, e.g. {"-extension", "GLX"} for a display without OpenGL.
+	explicit xvfb(int width = 1600, int height = 1200, const std::vector<std::string> &extra = {});
 	~xvfb();
 	xvfb(const xvfb &) = delete;
 	xvfb &operator=(const xvfb &) = delete;
@@ -51,7 +52,9 @@ class program_run
 {
 public:
 	// env: extra NAME=value entries; the locale and SDL variables of the test's own environment are dropped.
-	program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env = {});
+	// log_path, when given, receives the program's standard error (SDL's log).
+	program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env = {},
+		const std::string &log_path = {});
 	~program_run();
 	program_run(const program_run &) = delete;
 	program_run &operator=(const program_run &) = delete;
@@ -66,6 +69,8 @@ public:
 	std::pair<int, int> window_size();
 	// Focuses the window and types the keys (xdotool key names, e.g. "Return", "Escape", "F1").
 	void key(const std::string &keys);
+	// The window's content as 0xFFRRGGBB pixels, row-major; empty when it cannot be read.
+	std::vector<u32> capture(int &w, int &h);
 	// The window's content as a 24-bit PNG file.
 	bool capture_png(const std::string &path);
 	// The window manager's close request (WM_DELETE_WINDOW).
