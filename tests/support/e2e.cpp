@@ -417,4 +417,23 @@ std::vector<float> read_f32(const std::string &path)
 	return out;
 }
 
+std::vector<float> without_underruns(const std::vector<float> &played, size_t min_run)
+{
+	std::vector<float> out;
+	out.reserve(played.size());
+	size_t i = 0;
+	while (i < played.size())
+	{
+		size_t j = i;
+		while (j < played.size() && played[j] == 0.0f)
+			j++;
+		if (j - i < min_run)
+			out.insert(out.end(), played.begin() + std::ptrdiff_t(i), played.begin() + std::ptrdiff_t(j));
+		if (j < played.size())
+			out.push_back(played[j]);
+		i = j + 1;
+	}
+	return out;
+}
+
 } // namespace e2e

@@ -93,4 +93,8 @@ double tone_power(const std::vector<float> &samples, double hz, double rate = 48
 // Reads a raw 32-bit float file (as SDL's disk audio driver writes it).
 std::vector<float> read_f32(const std::string &path);
 
+// The stream the program queued, without the silence the device played while the queue was empty: runs of
+// at least min_run exact zeros (no tone sits at exactly zero that long).
+std::vector<float> without_underruns(const std::vector<float> &played, size_t min_run = 64);
+
 } // namespace e2e

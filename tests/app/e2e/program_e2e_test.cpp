@@ -61,41 +61,48 @@ void play_ten_seconds(const game_case &g)
 	ASSERT_TRUE(run.wait_window());
 	EXPECT_EQ(run.window_size(), std::make_pair(800, 600));
 
+	// The game runs somewhere inside [before_key, exited] and covers at least [shown, close_asked]: the
+	// outer span bounds the rate from above, the inner one from below, however late the polls see things.
+	const auto before_key = std::chrono::steady_clock::now();
 	// the menu highlights the first available game: the only one there is
 	run.key("Return");
 	ASSERT_TRUE(run.wait_title_part("   [", 60)) << run.title();
-	const auto started = std::chrono::steady_clock::now();
+	const auto shown = std::chrono::steady_clock::now();
 	EXPECT_NE(run.title().find("[Esc: menu  F1: ayuda]"), std::string::npos) << run.title();
 	std::this_thread::sleep_for(10s);
 	EXPECT_TRUE(run.capture_png(std::string(::testing::TempDir()) + "zv_e2e_" + g.game + ".png"));
+	const auto close_asked = std::chrono::steady_clock::now();
 	run.request_close();
-	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 	ASSERT_EQ(run.wait_exit(), 0);
+	const auto exited = std::chrono::steady_clock::now();
+	const auto span = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
+	const double inner = span(shown, close_asked), outer = span(before_key, exited);
 
 	std::vector<u8> nvram;
 	ASSERT_TRUE(read_whole_file(folder / (std::string("saves/") + g.game + ".nv"), nvram));
 	const double frames = synthetic_game::nvram_word(nvram, synthetic_game::CMOS_FRAME_WORD);
+	constexpr double board_hz = 54.70684;
+	// never ahead of the board, whatever the build
+	EXPECT_LE(frames, board_hz * outer * 1.02 + 2) << frames << " frames in at most " << outer << " s";
+	// the sanitizer build cannot keep up with the board, so only a full-speed build must keep pace
 	if (real_speed_program())
-		EXPECT_NEAR(frames / seconds, 54.70684, 54.70684 * 0.05) << frames << " frames in " << seconds << " s";
+		EXPECT_GE(frames, board_hz * inner * 0.95) << frames << " frames in at least " << inner << " s";
 	else
-	{
-		// the sanitizer build cannot keep up with the board; it must still run, and never run ahead
 		EXPECT_GT(frames, 0);
-		EXPECT_LT(frames / seconds, 54.70684 * 1.05) << frames << " frames in " << seconds << " s";
-	}
 
 	config back;
 	ASSERT_EQ(load_config(folder / "zv_velkor.ini", back), config_read::read);
 	EXPECT_EQ(back.scale, 2);
 	EXPECT_FALSE(back.opengl);
 
-	std::vector<float> samples = e2e::read_f32(audio);
-	ASSERT_GT(samples.size(), 48000u * 5);
-	// the last four seconds, well after the tone started
-	samples.erase(samples.begin(), samples.end() - 48000 * 4);
+	// A loaded machine starves the sanitizer build, and the device plays silence while the queue is empty:
+	// judge the tone on what the program queued, from its second half on, well after the tone started.
+	std::vector<float> samples = e2e::without_underruns(e2e::read_f32(audio));
+	samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(samples.size() / 2));
+	ASSERT_GT(samples.size(), 48000u / 2) << g.game;
 	const double on = e2e::tone_power(samples, g.tone_hz), off = e2e::tone_power(samples, g.off_hz);
 	EXPECT_GT(on, 1e-6) << g.game;
-	EXPECT_GT(on, 100 * off) << g.game;
+	EXPECT_GT(on, 100 * off) << g.game << ": " << on << " at the tone, " << off << " beside it";
 }
 
 TEST(program_e2e, plays_the_t_unit_adpcm_game)
