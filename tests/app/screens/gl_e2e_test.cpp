@@ -52,13 +52,13 @@ struct shader_view
 	u32 out(int x, int y) const { return window[size_t(y) * size_t(w) + size_t(x)]; }
 	// Output pixel k (0..2 each way) of the block of texel (sx, sy).
 	u32 block(int sx, int sy, int kx, int ky) const { return out(rx + sx * SCALE + kx, ry + sy * SCALE + ky); }
-	// The texel and its eight neighbours have one colour, and none of them is overlaid.
-	bool uniform(int sx, int sy, int reach_x = 1) const
+	// The texel and its neighbours up to reach texels away have one colour, and none of them is overlaid.
+	bool uniform(int sx, int sy, int reach = 1) const
 	{
-		if (sx < reach_x || sy < 1 || sx >= SRC_W - reach_x || sy >= SRC_H - 1)
+		if (sx < reach || sy < reach || sx >= SRC_W - reach || sy >= SRC_H - reach)
 			return false;
-		for (int dy = -1; dy <= 1; dy++)
-			for (int dx = -reach_x; dx <= reach_x; dx++)
+		for (int dy = -reach; dy <= reach; dy++)
+			for (int dx = -reach; dx <= reach; dx++)
 				if (src(sx + dx, sy + dy) != src(sx, sy) || overlaid(sx + dx, sy + dy))
 					return false;
 		return true;
@@ -266,15 +266,16 @@ TEST(gl_e2e, scanlines_darken_the_outer_rows_of_each_line_by_the_set_strength)
 
 // The blue channel of a uniform background texel on its middle row, by window column: the aperture grille
 // lifts every third column (x mod 3 = 2) and lowers the others, 1.30 against 0.70 before the square root.
-// margin: texels left out at each edge (where the curved screen warps the picture away).
-void expect_aperture_grille(const shader_view &v, int margin = 2)
+// margin: texels left out at each edge, reach: how far around a texel the picture must be uniform (the
+// curved screen samples up to a texel away from where the flat one does).
+void expect_aperture_grille(const shader_view &v, int margin = 2, int reach = 2)
 {
 	int checked = 0, wrong = 0;
 	const double want = std::sqrt(1.30 / 0.70);
 	for (int sy = margin; sy < SRC_H - margin; sy += 3)
 		for (int sx = margin; sx < SRC_W - margin; sx++)
 		{
-			if (!v.uniform(sx, sy, 2) || v.src(sx, sy) != synthetic_game::BACKGROUND_ARGB)
+			if (!v.uniform(sx, sy, reach) || v.src(sx, sy) != synthetic_game::BACKGROUND_ARGB)
 				continue;
 			const int y = v.ry + sy * SCALE + 1;
 			const int x0 = v.rx + sx * SCALE; // x0 mod 3 = 0 (the picture starts at column 0)
@@ -327,7 +328,7 @@ TEST(gl_e2e, curved_crt_bows_the_picture_inside_black_corners)
 	g.save("zv_gl_shader4_curved_crt.png");
 	const shader_view &v = g.view;
 	expect_black_bars(v);
-	expect_aperture_grille(v, 60); // the grille stays; the middle of the screen is hardly warped
+	expect_aperture_grille(v, 60, 4); // the grille stays; the middle of the screen is hardly warped
 	for (int i = 0; i < 4; i++)
 		EXPECT_EQ(rect_corner(v, i), 0xFF000000u) << "corner " << i << " is warped off the picture";
 	// the left edge bows outwards towards the middle row: the black border narrows from top to middle
