@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -62,6 +63,12 @@ public:
 	{
 		return SDL_GameControllerGetAxis(c, a);
 	}
+
+	SDL_Window *create_window(const char *title, int x, int y, int w, int h, u32 flags) override
+	{
+		return SDL_CreateWindow(title, x, y, w, h, flags);
+	}
+	void error_box(const std::string &text) override { show_error(text); }
 
 	bool game_available(game_catalog &catalog, const game_info &info, std::string &reason) override
 	{
@@ -245,10 +252,20 @@ int app::run()
 	SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0)
 	{
-		show_error(SDL_GetError());
+		sys->error_box(SDL_GetError());
 		return 1;
 	}
-	startup();
+	try
+	{
+		startup();
+	}
+	catch (const std::exception &e)
+	{
+		// nothing to play on (no window at all): say why instead of running on invisibly
+		sys->error_box(e.what());
+		SDL_Quit();
+		return 1;
+	}
 	while (pass())
 	{
 	}

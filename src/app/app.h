@@ -56,6 +56,10 @@ public:
 	virtual bool controller_button(SDL_GameController *c, SDL_GameControllerButton b) = 0;
 	virtual int controller_axis(SDL_GameController *c, SDL_GameControllerAxis a) = 0;
 
+	// the window and the error box: SDL's, or a test's that fails or records
+	virtual SDL_Window *create_window(const char *title, int x, int y, int w, int h, u32 flags) = 0;
+	virtual void error_box(const std::string &text) = 0;
+
 	// machine factory: the catalog's answers, or a test's own machines
 	virtual bool game_available(game_catalog &catalog, const game_info &info, std::string &reason) = 0;
 	virtual std::unique_ptr<arcade_machine> create_machine(game_catalog &catalog, const game_info &info,

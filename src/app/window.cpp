@@ -15,12 +15,12 @@ constexpr float MENU_ASPECT = 4.0f / 3.0f;
 
 const char *tr(const char *en, const char *es) { return g_lang_en ? en : es; }
 
-SDL_Window *create_window(const config &cfg, u32 flags)
+SDL_Window *create_window(app_system &sys, const config &cfg, u32 flags)
 {
 	if (cfg.fullscreen)
 		flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 	const int scale = cfg.scale;
-	return SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BASE_W * scale, BASE_H * scale, flags);
+	return sys.create_window(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BASE_W * scale, BASE_H * scale, flags);
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void app::open_window()
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 		SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-		window = create_window(cfg, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+		window = create_window(*sys, cfg, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 		std::string error;
 		if (window && gl.init(window, error))
 			return;
@@ -51,7 +51,7 @@ void app::open_window()
 		SDL_Log("OpenGL: %s", error.c_str());
 	}
 
-	window = create_window(cfg, SDL_WINDOW_RESIZABLE);
+	window = create_window(*sys, cfg, SDL_WINDOW_RESIZABLE);
 	// Without even a plain window the program would run on invisibly: give up with SDL's reason instead.
 	if (!window)
 		throw std::runtime_error(std::string(tr("Could not open the window: ", "No se pudo abrir la ventana: ")) +

@@ -33,7 +33,8 @@ using clock_type = std::chrono::steady_clock;
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = {})
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = {},
+	const std::string &stderr_path = {})
 {
 	std::vector<char *> a, e;
 	for (const auto &s : argv)
@@ -46,6 +47,8 @@ pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string>
 	posix_spawn_file_actions_init(&fa);
 	if (!cwd.empty())
 		posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+	if (!stderr_path.empty())
+		posix_spawn_file_actions_addopen(&fa, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	pid_t pid = -1;
 	const int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
 	posix_spawn_file_actions_destroy(&fa);
@@ -149,14 +152,16 @@ std::string program_path()
 	return other && *other ? other : ZV_PROGRAM_PATH;
 }
 
-xvfb::xvfb(int width, int height)
+xvfb::xvfb(int width, int height, const std::vector<std::string> &extra)
 {
 	int fds[2];
 	if (pipe(fds) != 0)
 		throw std::runtime_error("xvfb: no pipe");
 	const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-	m_pid = spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-		"-noreset" }, base_env());
+	std::vector<std::string> argv = { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+		"tcp", "-noreset" };
+	argv.insert(argv.end(), extra.begin(), extra.end());
+	m_pid = spawn(argv, base_env());
 	close(fds[1]);
 	std::string number;
 	char c;
@@ -214,12 +219,14 @@ program_folder::program_folder(const std::vector<std::string> &games, const std:
 	}
 }
 
-program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env) : m_x(x)
+program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env,
+	const std::string &log_path)
+	: m_x(x)
 {
 	std::vector<std::string> e = base_env();
 	e.push_back("DISPLAY=" + x.display());
 	e.insert(e.end(), env.begin(), env.end());
-	m_pid = spawn({ folder / "zv_velkor" }, e, folder.path());
+	m_pid = spawn({ folder / "zv_velkor" }, e, folder.path(), log_path);
 	XSetErrorHandler(ignore_x_errors);
 	m_dpy = XOpenDisplay(x.display().c_str());
 	if (!m_dpy)

@@ -20,7 +20,8 @@ std::string program_path();
 class xvfb
 {
 public:
-	explicit xvfb(int width = 1600, int height = 1200);
+	// extra: more server arguments, e.g. {"-extension", "GLX"} for a display without OpenGL.
+	explicit xvfb(int width = 1600, int height = 1200, const std::vector<std::string> &extra = {});
 	~xvfb();
 	xvfb(const xvfb &) = delete;
 	xvfb &operator=(const xvfb &) = delete;
@@ -51,7 +52,9 @@ class program_run
 {
 public:
 	// env: extra NAME=value entries; the locale and SDL variables of the test's own environment are dropped.
-	program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env = {});
+	// log_path, when given, receives the program's standard error (SDL's log).
+	program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env = {},
+		const std::string &log_path = {});
 	~program_run();
 	program_run(const program_run &) = delete;
 	program_run &operator=(const program_run &) = delete;

@@ -72,6 +72,11 @@ public:
 	std::function<std::unique_ptr<arcade_machine>()> factory = [] { return std::make_unique<fake_machine>(); };
 	std::string create_error = "missing zv.u1";
 
+	// window creation: SDL's own, or a failure with this text as SDL's error; every request and error box
+	std::string window_error;
+	std::vector<u32> window_flags;
+	std::vector<std::string> error_boxes;
+
 	u64 now_ns() override { return now; }
 	void sleep_ns(u64 ns) override
 	{
@@ -108,6 +113,16 @@ public:
 	SDL_JoystickID controller_id(SDL_GameController *c) override { return ids[c]; }
 	bool controller_button(SDL_GameController *c, SDL_GameControllerButton b) override { return buttons[{ c, b }]; }
 	int controller_axis(SDL_GameController *c, SDL_GameControllerAxis a) override { return axes[{ c, a }]; }
+
+	SDL_Window *create_window(const char *title, int x, int y, int w, int h, u32 flags) override
+	{
+		window_flags.push_back(flags);
+		if (window_error.empty())
+			return SDL_CreateWindow(title, x, y, w, h, flags);
+		SDL_SetError("%s", window_error.c_str());
+		return nullptr;
+	}
+	void error_box(const std::string &text) override { error_boxes.push_back(text); }
 
 	bool game_available(game_catalog &, const game_info &, std::string &reason) override
 	{

@@ -35,6 +35,8 @@ public:
 	SDL_JoystickID controller_id(SDL_GameController *) override { return -1; }
 	bool controller_button(SDL_GameController *, SDL_GameControllerButton) override { return false; }
 	int controller_axis(SDL_GameController *, SDL_GameControllerAxis) override { return 0; }
+	SDL_Window *create_window(const char *, int, int, int, int, u32) override { return nullptr; }
+	void error_box(const std::string &) override {}
 	bool game_available(game_catalog &, const game_info &, std::string &reason) override
 	{
 		reason = g_lang_en ? "missing ROMs" : "faltan ROMs";
