@@ -35,6 +35,9 @@ endfunction()
 
 function(zv_support_library)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  endif()
   if(sources)
     add_library(test_support STATIC ${sources})
     target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
@@ -58,9 +61,13 @@ function(zv_add_tests)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${rel}/*.cpp)
     if(WIN32)
-      # Tests that stage what only a POSIX system offers (links, devices, rlimits, namespaces, fork)
-      # live in files named *_posix_test.cpp, with suites named *_posix.
-      list(FILTER sources EXCLUDE REGEX "_posix_test\\.cpp$")
+      # Tests that stage what only a POSIX system offers (links, devices, rlimits, namespaces, fork, an X
+      # display driven through Xlib and xdotool) live in files named *_posix_test.cpp, with suites named
+      # *_posix; their helpers in files named *_posix.cpp.
+      list(FILTER sources EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+      if(NOT sources)
+        continue()
+      endif()
     endif()
     string(REPLACE "/" "_" name "test_${rel}")
     add_executable(${name} ${sources})

@@ -22,7 +22,7 @@ namespace x_session {
 
 namespace fs = std::filesystem;
 
-// Xlib stays in x_session.cpp: its macros (None, Bool, Status) collide with other headers.
+// Xlib stays in x_session_posix.cpp: its macros (None, Bool, Status) collide with other headers.
 void *open_display(const std::string &name);
 void close_display(void *display);
 void window_size(void *display, unsigned long window, int &w, int &h);

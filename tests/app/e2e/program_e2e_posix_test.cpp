@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(program_e2e, first_start_writes_the_settings_and_opens_the_default_window)
+TEST(program_e2e_posix, first_start_writes_the_settings_and_opens_the_default_window)
 {
 	e2e::xvfb x;
 	e2e::program_folder folder({ "zv" });
@@ -105,17 +105,17 @@ void play_ten_seconds(const game_case &g)
 	EXPECT_GT(on, 100 * off) << g.game << ": " << on << " at the tone, " << off << " beside it";
 }
 
-TEST(program_e2e, plays_the_t_unit_adpcm_game)
+TEST(program_e2e_posix, plays_the_t_unit_adpcm_game)
 {
 	play_ten_seconds({ "zv", synthetic_game::ZV_FM_TONE_HZ, 700.0 });
 }
 
-TEST(program_e2e, plays_the_rero_dava_game)
+TEST(program_e2e_posix, plays_the_rero_dava_game)
 {
 	play_ten_seconds({ "zv3", synthetic_game::DCS_TONE_HZ, 700.0 });
 }
 
-TEST(program_e2e, english_locale_and_esc_back_to_the_menu)
+TEST(program_e2e_posix, english_locale_and_esc_back_to_the_menu)
 {
 	e2e::xvfb x;
 	e2e::program_folder folder({ "zv" }, "scale=1\nopengl=0\n");

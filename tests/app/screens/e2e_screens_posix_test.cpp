@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 const char *const BASE_INI = "[video]\nscale=1\nopengl=0\nfullscreen=0\nlanguage=en\n";
 
-class program_window : public ::testing::Test
+class program_window_posix : public ::testing::Test
 {
 protected:
 	void SetUp() override
@@ -81,7 +81,7 @@ bool window_shows_menu(x_session::program &p, int row, bool english)
 	return false;
 }
 
-TEST_F(program_window, shows_the_game_menu_pixel_for_pixel_at_scale_1)
+TEST_F(program_window_posix, shows_the_game_menu_pixel_for_pixel_at_scale_1)
 {
 	auto p = start();
 	int w = 0, h = 0;
@@ -92,7 +92,7 @@ TEST_F(program_window, shows_the_game_menu_pixel_for_pixel_at_scale_1)
 	EXPECT_EQ(p->quit_from_menu(), 0);
 }
 
-TEST_F(program_window, arrow_keys_move_the_cursor_and_the_language_row_switches_language)
+TEST_F(program_window_posix, arrow_keys_move_the_cursor_and_the_language_row_switches_language)
 {
 	auto p = start();
 	ASSERT_TRUE(window_shows_menu(*p, 0, true));
@@ -112,7 +112,7 @@ TEST_F(program_window, arrow_keys_move_the_cursor_and_the_language_row_switches_
 	EXPECT_EQ(back.language, 0);
 }
 
-TEST(program_window_managed, f11_switches_full_screen_and_back)
+TEST(program_window_managed_posix, f11_switches_full_screen_and_back)
 {
 	if (!x_session::on_path("Xvfb") || !x_session::on_path("xdotool") || !x_session::on_path("openbox"))
 		GTEST_SKIP() << "Xvfb, xdotool and openbox are needed (scripts/setup installs them)";
@@ -155,7 +155,7 @@ TEST(program_window_managed, f11_switches_full_screen_and_back)
 	EXPECT_TRUE(back.fullscreen) << "the setting is kept for the next run";
 }
 
-TEST_F(program_window, f12_saves_the_menu_as_png_and_never_replaces_a_file)
+TEST_F(program_window_posix, f12_saves_the_menu_as_png_and_never_replaces_a_file)
 {
 	auto p = start();
 	ASSERT_TRUE(window_shows_menu(*p, 0, true));
