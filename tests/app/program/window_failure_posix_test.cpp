@@ -85,7 +85,7 @@ failed_start run_without_window(const std::string &reason)
 	return r;
 }
 
-TEST(window_failure, the_error_box_shows_sdls_reason_and_the_run_ends_with_1)
+TEST(window_failure_posix, the_error_box_shows_sdls_reason_and_the_run_ends_with_1)
 {
 	const failed_start r = run_without_window("the display refused the window");
 	EXPECT_EQ(r.code, 1);

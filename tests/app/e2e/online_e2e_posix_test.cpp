@@ -150,7 +150,7 @@ void hold(e2e::program_run &run, const std::string &key, std::chrono::millisecon
 std::string shot(const std::string &name) { return std::string(::testing::TempDir()) + "zv_online_" + name + ".png"; }
 
 // The band test above must see the notice the overlay draws, over the game's background and its border.
-TEST(online_e2e, the_desync_band_is_recognised)
+TEST(online_e2e_posix, the_desync_band_is_recognised)
 {
 	picture p;
 	p.width = 400, p.height = 300;
@@ -165,7 +165,7 @@ TEST(online_e2e, the_desync_band_is_recognised)
 	EXPECT_TRUE(shows_desync_band(p));
 }
 
-TEST(online_e2e, host_and_client_play_one_game_in_lockstep)
+TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 {
 	const int port = free_udp_port();
 	ASSERT_GT(port, 0);
@@ -252,7 +252,7 @@ TEST(online_e2e, host_and_client_play_one_game_in_lockstep)
 	EXPECT_FALSE(file_exists(client_folder / "saves/zv.nv"));
 }
 
-TEST(online_e2e, joining_where_nobody_hosts_gives_up_and_returns_to_the_menu)
+TEST(online_e2e_posix, joining_where_nobody_hosts_gives_up_and_returns_to_the_menu)
 {
 	const int port = free_udp_port();
 	ASSERT_GT(port, 0);

@@ -151,7 +151,7 @@ void expect_black_bars(const shader_view &v)
 	ASSERT_TRUE(game.start(why)) << why;                                                                               \
 	ASSERT_TRUE(game.capture(why)) << why
 
-TEST(gl_e2e, sharp_shows_the_picture_scaled_by_whole_pixels)
+TEST(gl_e2e_posix, sharp_shows_the_picture_scaled_by_whole_pixels)
 {
 	paused_game g(0);
 	START_PAUSED(g);
@@ -176,7 +176,7 @@ TEST(gl_e2e, sharp_shows_the_picture_scaled_by_whole_pixels)
 	EXPECT_EQ(g.close(), 0);
 }
 
-TEST(gl_e2e, smooth_keeps_texel_centres_and_blends_edges_bilinearly)
+TEST(gl_e2e_posix, smooth_keeps_texel_centres_and_blends_edges_bilinearly)
 {
 	paused_game g(1);
 	START_PAUSED(g);
@@ -250,7 +250,7 @@ void expect_scanlines(const shader_view &v, float strength)
 	EXPECT_LT(blue(scanline_colour(bg, strength, false)) * 10, blue(scanline_colour(bg, strength, true)) * 7);
 }
 
-TEST(gl_e2e, scanlines_darken_the_outer_rows_of_each_line_by_the_set_strength)
+TEST(gl_e2e_posix, scanlines_darken_the_outer_rows_of_each_line_by_the_set_strength)
 {
 	paused_game g(2, "scanline_strength=0.6\n");
 	START_PAUSED(g);
@@ -295,7 +295,7 @@ u32 rect_corner(const shader_view &v, int i)
 	return v.out(i % 2 ? v.rx + v.rw - 1 : v.rx, i / 2 ? v.ry + v.rh - 1 : v.ry);
 }
 
-TEST(gl_e2e, crt_has_the_aperture_grille_on_a_flat_screen)
+TEST(gl_e2e_posix, crt_has_the_aperture_grille_on_a_flat_screen)
 {
 	paused_game g(3);
 	START_PAUSED(g);
@@ -321,7 +321,7 @@ int first_lit(const shader_view &v, int y)
 	return v.rw;
 }
 
-TEST(gl_e2e, curved_crt_bows_the_picture_inside_black_corners)
+TEST(gl_e2e_posix, curved_crt_bows_the_picture_inside_black_corners)
 {
 	paused_game g(4);
 	START_PAUSED(g);
@@ -345,7 +345,7 @@ std::string file_text(const std::string &path)
 	return { bytes.begin(), bytes.end() };
 }
 
-TEST(gl_e2e, without_glx_the_2d_presenter_plays_the_game)
+TEST(gl_e2e_posix, without_glx_the_2d_presenter_plays_the_game)
 {
 	e2e::xvfb x(1600, 1200, { "-extension", "GLX" });
 	// shader 0: no software scanlines over the picture
@@ -379,7 +379,7 @@ TEST(gl_e2e, without_glx_the_2d_presenter_plays_the_game)
 }
 
 // A visual the X server does not have makes every window creation fail for real, the plain one too.
-TEST(gl_e2e, without_any_window_the_error_box_shows_and_the_program_exits_1)
+TEST(gl_e2e_posix, without_any_window_the_error_box_shows_and_the_program_exits_1)
 {
 	e2e::xvfb x;
 	e2e::program_folder folder({ "zv" }, "scale=2\nopengl=1\nlanguage=en\n");
