@@ -28,6 +28,24 @@ bool paste_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 } // namespace
 
+namespace {
+
+// Cursor moves, erasing a typed character and stepping the volume.
+bool repeats(SDL_Keycode sym)
+{
+	switch (sym)
+	{
+	case SDLK_UP: case SDLK_DOWN: case SDLK_LEFT: case SDLK_RIGHT:
+	case SDLK_BACKSPACE:
+	case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: case SDLK_MINUS: case SDLK_KP_MINUS:
+		return true;
+	default:
+		return false;
+	}
+}
+
+} // namespace
+
 void app::poll_events()
 {
 	nav_up = nav_down = nav_left = nav_right = nav_enter = nav_back = nav_online = false;
@@ -40,6 +58,10 @@ void app::poll_events()
 			quit = true;
 			break;
 		case SDL_KEYDOWN:
+			// A held key repeats only where repeating is the point; a held Esc would otherwise leave the
+			// game and then quit the program from the menu, a held F12 take a screenshot per repeat.
+			if (ev.key.repeat && !repeats(ev.key.keysym.sym))
+				break;
 			if (typing)
 				typing_key(ev.key);
 			else

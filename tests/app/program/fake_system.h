@@ -140,12 +140,13 @@ public:
 	}
 
 	// events
-	void key(SDL_Keycode sym, u16 mod = KMOD_NONE)
+	void key(SDL_Keycode sym, u16 mod = KMOD_NONE, bool repeat = false)
 	{
 		SDL_Event ev{};
 		ev.type = SDL_KEYDOWN;
 		ev.key.keysym.sym = sym;
 		ev.key.keysym.mod = mod;
+		ev.key.repeat = repeat ? 1 : 0;
 		events.push_back(ev);
 	}
 	void text(const char *t)

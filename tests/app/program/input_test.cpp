@@ -162,6 +162,31 @@ TEST_F(input_fixture, enter_alt_enter_and_navigation)
 	EXPECT_FALSE(h->nav_enter);
 }
 
+TEST_F(input_fixture, a_held_key_repeats_only_cursor_erase_and_volume)
+{
+	for (SDL_Keycode sym : { SDLK_ESCAPE, SDLK_RETURN, SDLK_n, SDLK_F11, SDLK_F12, SDLK_F4 })
+		h.sys->key(sym, KMOD_NONE, true);
+	const int shader = h->cfg.shader;
+	poll();
+	EXPECT_FALSE(h->nav_back || h->nav_enter || h->nav_online || h->cfg.fullscreen || h->screenshot_pending);
+	EXPECT_EQ(h->cfg.shader, shader);
+
+	const float volume = h->cfg.volume;
+	h.sys->key(SDLK_DOWN, KMOD_NONE, true);
+	h.sys->key(SDLK_MINUS, KMOD_NONE, true);
+	poll();
+	EXPECT_TRUE(h->nav_down);
+	EXPECT_LT(h->cfg.volume, volume);
+
+	h->typing = true;
+	h->typed = "ab";
+	h.sys->key(SDLK_BACKSPACE, KMOD_NONE, true);
+	h.sys->key(SDLK_ESCAPE, KMOD_NONE, true);
+	poll();
+	EXPECT_EQ(h->typed, "a");
+	EXPECT_FALSE(h->nav_back);
+}
+
 TEST_F(input_fixture, game_keys_only_in_a_local_game)
 {
 	h.sys->key(SDLK_F2);
