@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -255,7 +256,18 @@ bool program_run::wait_window(double seconds)
 	{
 		if ((m_window = find_program_window(d)))
 		{
-			// let the program take its first events before keys arrive
+			// Focus now, and wait for a first picture: the program then runs its loop and has taken the
+			// focus change, so the keys that follow reach it however loaded the machine is.
+			XSetInputFocus(d, m_window, RevertToParent, CurrentTime);
+			XSync(d, False);
+			while (clock_type::now() < end && running())
+			{
+				int w = 0, h = 0;
+				const std::vector<u32> px = capture(w, h);
+				if (std::any_of(px.begin(), px.end(), [&](u32 c) { return c != px.front(); }))
+					break;
+				pause_ms(50);
+			}
 			pause_ms(500);
 			return true;
 		}
