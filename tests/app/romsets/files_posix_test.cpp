@@ -1,5 +1,6 @@
 // What only a POSIX system can stage: links, a device that is always full, and a file-size limit.
 #include "app/files.h"
+#include "file_checks.h"
 #include "support/romset_files.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +10,6 @@
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<u8> bytes_of(std::string_view s)
-{
-	return std::vector<u8>(s.begin(), s.end());
-}
-
-std::vector<u8> read_back(const std::string &path)
-{
-	std::vector<u8> out;
-	EXPECT_TRUE(read_whole_file(path, out)) << path;
-	return out;
-}
-
-size_t entries_in(const std::string &folder)
-{
-	return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
-} // namespace
 
 TEST(file_exists_posix, a_link_counts_as_the_file_it_names)
 {

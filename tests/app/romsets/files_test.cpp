@@ -1,4 +1,5 @@
 #include "app/files.h"
+#include "file_checks.h"
 #include "support/romset_files.h"
 
 #include <gtest/gtest.h>
@@ -6,27 +7,6 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<u8> bytes_of(std::string_view s)
-{
-	return std::vector<u8>(s.begin(), s.end());
-}
-
-std::vector<u8> read_back(const std::string &path)
-{
-	std::vector<u8> out;
-	EXPECT_TRUE(read_whole_file(path, out)) << path;
-	return out;
-}
-
-size_t entries_in(const std::string &folder)
-{
-	return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
-} // namespace
 
 TEST(path_join, appends_with_one_separator)
 {

@@ -189,21 +189,6 @@ TEST(about_page, names_the_program_version_and_boards)
 		false));
 }
 
-// A writable program folder of its own for the configuration file.
-struct temp_folder
-{
-	temp_folder()
-	{
-		path = std::filesystem::temp_directory_path() /
-			("zv_screens_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-				::testing::UnitTest::GetInstance()->current_test_info()->name());
-		std::filesystem::remove_all(path);
-		std::filesystem::create_directories(path);
-	}
-	~temp_folder() { std::filesystem::remove_all(path); }
-	std::filesystem::path path;
-};
-
 TEST(game_menu_input, up_and_down_wrap_over_all_six_rows)
 {
 	struct move_case

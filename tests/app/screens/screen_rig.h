@@ -7,9 +7,14 @@
 #include "app/overlay.h"
 #include "app/romload.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h> // getpid
 
 class still_system : public app_system
 {
@@ -118,3 +123,23 @@ inline bool text_drawn(const std::vector<u32> &pixels, int width, int x, int y, 
 	}
 	return true;
 }
+
+// A folder of the test's own, emptied of files left read-only when it goes.
+struct temp_folder
+{
+	temp_folder()
+	{
+		path = std::filesystem::temp_directory_path() /
+			("zv_screens_" + std::to_string(::getpid()) + "_" +
+				::testing::UnitTest::GetInstance()->current_test_info()->name());
+		std::filesystem::remove_all(path);
+		std::filesystem::create_directories(path);
+	}
+	~temp_folder()
+	{
+		std::error_code ec;
+		std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+		std::filesystem::remove_all(path, ec);
+	}
+	std::filesystem::path path;
+};

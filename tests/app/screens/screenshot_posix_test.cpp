@@ -14,25 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct temp_folder
-{
-	temp_folder()
-	{
-		path = fs::temp_directory_path() /
-			("zv_shots_" + std::to_string(::getpid()) + "_" +
-				::testing::UnitTest::GetInstance()->current_test_info()->name());
-		fs::remove_all(path);
-		fs::create_directories(path);
-	}
-	~temp_folder()
-	{
-		std::error_code ec;
-		fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-		fs::remove_all(path, ec);
-	}
-	fs::path path;
-};
-
 TEST(screenshot_posix, a_write_that_fails_midway_leaves_no_partial_file)
 {
 	// A file-size limit makes the write fail after the first bytes, as a full disk would.

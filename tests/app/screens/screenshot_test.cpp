@@ -12,25 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct temp_folder
-{
-	temp_folder()
-	{
-		path = fs::temp_directory_path() /
-			("zv_shots_" + std::to_string(::getpid()) + "_" +
-				::testing::UnitTest::GetInstance()->current_test_info()->name());
-		fs::remove_all(path);
-		fs::create_directories(path);
-	}
-	~temp_folder()
-	{
-		std::error_code ec;
-		fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-		fs::remove_all(path, ec);
-	}
-	fs::path path;
-};
-
 std::string slurp(const fs::path &p)
 {
 	std::ifstream in(p, std::ios::binary);
