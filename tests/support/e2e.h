@@ -92,7 +92,7 @@ private:
 	void *m_dpy = nullptr; // Display *
 };
 
-// Goertzel power of a frequency in mono samples at a rate.
+// Power of a frequency in mono samples at a rate, averaged over short windowed blocks (about a 20 Hz band).
 double tone_power(const std::vector<float> &samples, double hz, double rate = 48000);
 
 // Reads a raw 32-bit float file (as SDL's disk audio driver writes it).

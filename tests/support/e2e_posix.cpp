@@ -416,15 +416,25 @@ int program_run::wait_exit(double seconds)
 
 double tone_power(const std::vector<float> &samples, double hz, double rate)
 {
+	// Blocks of a tenth of a second under a Hann window: a band some 20 Hz wide, so a tone a fraction of a
+	// hertz off its nominal pitch (a chip divides its clock) measures the same whatever the recording's length.
+	const size_t block = size_t(rate / 10);
 	const double k = 2.0 * std::cos(2.0 * M_PI * hz / rate);
-	double s1 = 0, s2 = 0;
-	for (float x : samples)
+	double sum = 0;
+	size_t blocks = 0;
+	for (size_t start = 0; start + block <= samples.size(); start += block, blocks++)
 	{
-		const double s0 = x + k * s1 - s2;
-		s2 = s1;
-		s1 = s0;
+		double s1 = 0, s2 = 0;
+		for (size_t i = 0; i < block; i++)
+		{
+			const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(block - 1));
+			const double s0 = w * samples[start + i] + k * s1 - s2;
+			s2 = s1;
+			s1 = s0;
+		}
+		sum += (s1 * s1 + s2 * s2 - k * s1 * s2) / double(block * block);
 	}
-	return (s1 * s1 + s2 * s2 - k * s1 * s2) / double(samples.size() * samples.size());
+	return blocks ? sum / double(blocks) : 0.0;
 }
 
 std::vector<float> read_f32(const std::string &path)

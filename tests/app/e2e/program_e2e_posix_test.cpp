@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -43,6 +44,23 @@ bool real_speed_program()
 #else
 	return true;
 #endif
+}
+
+// A chip's tone sits a fraction of a hertz off its nominal pitch, and a loaded machine records any length:
+// neither may change what the tone measures, nor let it leak into a frequency beside it.
+TEST(program_e2e_posix, the_tone_measure_holds_off_pitch_and_at_any_length)
+{
+	for (const double hz : { 439.6, 440.0, 440.4, 999.7 })
+		for (const size_t n : { 24'000u, 120'017u, 240'960u, 241'403u })
+		{
+			std::vector<float> s(n);
+			for (size_t i = 0; i < n; i++)
+				s[i] = float(0.02 * std::sin(2 * M_PI * hz * double(i) / 48000 + 0.3));
+			const double nominal = hz < 500 ? 440.0 : 1000.0;
+			const double expected = 0.02 * 0.02 / 16; // a sine of amplitude A under a Hann window: A^2 / 16
+			EXPECT_NEAR(e2e::tone_power(s, nominal), expected, expected * 0.05) << hz << " Hz, " << n << " samples";
+			EXPECT_LT(e2e::tone_power(s, 700.0), expected * 1e-4) << hz << " Hz, " << n << " samples";
+		}
 }
 
 struct game_case
