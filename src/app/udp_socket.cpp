@@ -9,6 +9,8 @@
 #else
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -234,6 +236,8 @@ std::vector<std::string> net_local_ipv4()
 		close_native(udp_socket::handle(s));
 	}
 
+#ifdef _WIN32
+	// Windows answers for its own name from the interfaces it knows.
 	char host[256] = {};
 	if (gethostname(host, sizeof host - 1) == 0)
 	{
@@ -252,5 +256,21 @@ std::vector<std::string> net_local_ipv4()
 			freeaddrinfo(found);
 		}
 	}
+#else
+	// The interfaces themselves: here a host name missing from the hosts file goes to the name server, and
+	// the menu would freeze for as long as an unreachable one keeps it waiting.
+	ifaddrs *interfaces = nullptr;
+	if (getifaddrs(&interfaces) == 0)
+	{
+		for (const ifaddrs *i = interfaces; i; i = i->ifa_next)
+			if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP))
+			{
+				sockaddr_in sa{};
+				std::memcpy(&sa, i->ifa_addr, sizeof sa);
+				offer(ntohl(sa.sin_addr.s_addr));
+			}
+		freeifaddrs(interfaces);
+	}
+#endif
 	return list;
 }

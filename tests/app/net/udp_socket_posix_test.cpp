@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -23,15 +24,16 @@ bool ends_with(const std::string &s, const std::string &tail)
 	return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Runs body in a child process inside a fresh network namespace (only a loopback interface, down);
-// the child's exit status is the number of failed checks. Skips when namespaces are not allowed.
-void in_namespace(const std::function<int()> &body, const char *setup = nullptr)
+// Runs body in a child process inside a fresh network namespace (only a loopback interface, down), and
+// fresh namespaces of the other kinds asked for; the child's exit status is the number of failed checks.
+// Skips when namespaces are not allowed.
+void in_namespace(const std::function<int()> &body, const char *setup = nullptr, int more_kinds = 0)
 {
 	const pid_t pid = fork();
 	ASSERT_GE(pid, 0);
 	if (pid == 0)
 	{
-		if (unshare(CLONE_NEWNET) != 0)
+		if (unshare(CLONE_NEWNET | more_kinds) != 0)
 			_exit(77);
 		if (setup && std::system(setup) != 0)
 			_exit(78);
@@ -118,6 +120,41 @@ TEST(net_local_ipv4_posix, loopback_alone_gives_no_outbound_address)
 			return failures;
 		},
 		"ip link set lo up");
+}
+
+// Behind a host name no hosts file knows, every interface's address still shows, and no name server is
+// asked: one that never answers would otherwise hold the menu for seconds.
+TEST(net_local_ipv4_posix, lists_every_interface_without_asking_a_name_server)
+{
+	const std::string conf = ::testing::TempDir() + "zv_resolv_" + std::to_string(getpid()) + ".conf";
+	std::FILE *f = std::fopen(conf.c_str(), "w");
+	ASSERT_NE(f, nullptr);
+	std::fputs("nameserver 127.0.0.1\noptions timeout:2 attempts:1\n", f);
+	std::fclose(f);
+	const std::string setup = "mount --make-rprivate / && mount --bind " + conf +
+		" /etc/resolv.conf && hostname zv-known-nowhere && ip link set lo up && "
+		"ip link add zv0 type veth peer name zv1 && ip addr add 10.77.0.5/24 dev zv0 && "
+		"ip addr add 10.78.0.7/24 dev zv1 && ip link set zv0 up && ip link set zv1 up && "
+		"ip route add default via 10.77.0.1";
+	in_namespace(
+		[] {
+			// a name server that reads and never answers
+			const int dns = ::socket(AF_INET, SOCK_DGRAM, 0);
+			sockaddr_in sa{};
+			sa.sin_family = AF_INET;
+			sa.sin_port = htons(53);
+			sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			if (dns < 0 || ::bind(dns, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0)
+				return 100;
+			const auto list = net_local_ipv4();
+			int failures = list != std::vector<std::string>{ "10.77.0.5", "10.78.0.7" };
+			char query[512];
+			failures += ::recv(dns, query, sizeof query, MSG_DONTWAIT) >= 0;
+			::close(dns);
+			return failures;
+		},
+		setup.c_str(), CLONE_NEWNS | CLONE_NEWUTS);
+	std::remove(conf.c_str());
 }
 
 } // namespace
