@@ -26,7 +26,7 @@ run: setup $(RELEASE)/build.ninja
 test: setup $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+		ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) || { scripts/failure_digest $(SANITIZE); exit 1; }
 
 bench: setup $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target benches
