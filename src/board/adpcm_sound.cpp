@@ -92,6 +92,8 @@ void adpcm_sound::start(std::span<const u8> program, std::span<const u8> oki0, s
 
 	m_machine.add_cpu(m_cpu);
 	m_cpu.set_bus(AS_PROGRAM, &m_bus);
+	map_direct();
+	m_cpu.set_direct_map(&m_direct);
 	m_cpu.start();
 
 	m_ym.start(m_machine, YM_CLOCK, 0.1f);
@@ -117,6 +119,23 @@ void adpcm_sound::install_hidden_ram(u16 first, u16 last)
 	}
 	m_hidden_start = first;
 	m_hidden_end = last;
+	map_direct();
+}
+
+void adpcm_sound::select_rombank(int bank)
+{
+	m_rombank = bank;
+	map_direct();
+}
+
+void adpcm_sound::map_direct()
+{
+	m_direct.clear();
+	m_direct.map_readwrite(0x0000, 0x1FFF, m_ram);
+	m_direct.map_read(0x4000, 0xBFFF, std::span<const u8>(m_rom).subspan(0x10000 + size_t(m_rombank) * 0x8000, 0x8000));
+	m_direct.map_read(0xC000, 0xFFFF, std::span<const u8>(m_rom).subspan(0x4C000, 0x4000));
+	if (m_hidden_end != 0)
+		m_direct.unmap(m_hidden_start, m_hidden_end);
 }
 
 u8 adpcm_sound::oki_rom_read(u32 offset) const
@@ -162,7 +181,7 @@ void adpcm_sound::cpu_write(u16 a, u8 d)
 		return;
 	switch (a & 0xFC00)
 	{
-	case 0x2000: m_rombank = d & 7; break;
+	case 0x2000: select_rombank(d & 7); break;
 	case 0x2400:
 		m_ym_writes++;
 		m_ym.write(a & 1, d);
@@ -221,7 +240,7 @@ void adpcm_sound::reset_write(int state)
 {
 	if (state)
 	{
-		m_rombank = 0;
+		select_rombank(0);
 		m_sound_int_state = 0;
 		stop_timers_and_lines();
 		m_cpu.set_input_line(INPUT_LINE_RESET, ASSERT_LINE);

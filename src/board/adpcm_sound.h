@@ -119,8 +119,12 @@ private:
 	void command_latched(s32 value);
 	u8 latch_read();
 	void stop_timers_and_lines();
+	void select_rombank(int bank);
+	// RAM and both ROM windows go to the CPU directly, but for the pages the overlay touches.
+	void map_direct();
 
 	emu_timer *m_sync_command_timer = nullptr;
 	emu_timer *m_irq_clear_timer = nullptr;
 	std::array<u32, 8> m_okibank_base{};
+	m6809_direct_map m_direct;
 };

@@ -27,6 +27,14 @@ u16 switch_word(u16 base, int powerup_bit, bool has_low_blows, const dip_setting
 	return w;
 }
 
+std::vector<u16> program_words(std::span<const u8> image)
+{
+	std::vector<u16> words(image.size() / 2);
+	for (std::size_t i = 0; i < words.size(); i++)
+		words[i] = u16(image[2 * i] | (image[2 * i + 1] << 8));
+	return words;
+}
+
 std::vector<u8> nvram_image(std::span<const u16> cmos)
 {
 	std::vector<u8> image(cmos.size() * 2);

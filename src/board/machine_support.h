@@ -84,6 +84,9 @@ constexpr u32 palette_pen(u16 w) noexcept
 // Dava has no low-blows switch.
 u16 switch_word(u16 base, int powerup_bit, bool has_low_blows, const dip_settings &d) noexcept;
 
+// A program image (each word low byte first) as the processor's words.
+std::vector<u16> program_words(std::span<const u8> image);
+
 // The NVRAM image of CMOS RAM: each word low byte first.
 std::vector<u8> nvram_image(std::span<const u16> cmos);
 // Loads as many whole words as both hold; the rest of CMOS and a final odd byte are left alone.

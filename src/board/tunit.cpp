@@ -19,6 +19,7 @@ tunit_machine::tunit_machine(tunit_roms roms, tunit_game game)
 		m_dcs = std::make_unique<dcs_audio>(m_machine, dcs_audio::k2);
 
 	m_roms.program.resize(PROGRAM_BYTES, 0xFF);
+	m_program = program_words(m_roms.program);
 	// The video device zero-fills its own copy well past this length, so only a longer image
 	// needs cutting.
 	if (m_roms.gfx.size() > GFX_BYTES)
@@ -91,6 +92,13 @@ void tunit_machine::build_map()
 	m_map.map_write(0x01F00000, 0x01F0001F, control_w);
 	m_map.map_write(0x01D01030, 0x01D0103F, adpcm ? adpcm_command_w : dcs_command_w);
 	m_map.map_write(0xC0000000, 0xC00001FF, io_register_w);
+
+	// Main RAM and the program (with its mirror) are plain memory: the processor takes them
+	// without a bus call.
+	m_direct.map_readwrite(0x01000000, 0x013FFFFF, m_ram);
+	m_direct.map_read(0x1F800000, 0x1FFFFFFF, m_program);
+	m_direct.map_read(PROGRAM_BASE, 0xFFFFFFFF, m_program);
+	m_maincpu.set_direct_map(&m_direct);
 }
 
 // read handlers: each checks the part of its page that its range covers

@@ -88,10 +88,7 @@ public:
 	u16 dsw() const noexcept { return m_dsw; }
 
 private:
-	u16 program_word(u32 index) const noexcept
-	{
-		return u16(m_roms.program[2 * index] | (m_roms.program[2 * index + 1] << 8));
-	}
+	u16 program_word(u32 index) const noexcept { return m_program[index]; }
 	void build_map();
 
 	// handlers of the page decoder (tunit.cpp)
@@ -123,6 +120,7 @@ private:
 	audio_mixer m_mixer;
 	tunit_roms m_roms;
 	tunit_game m_game;
+	std::vector<u16> m_program; // the program image as the processor's words
 	std::vector<u16> m_ram;
 	std::vector<u16> m_nvram;
 	std::vector<u16> m_palram;
@@ -135,4 +133,5 @@ private:
 	u64 m_frames = 0;
 	u32 m_fingerprint = 0;
 	page_map<tunit_machine> m_map;
+	tms34010_direct_map m_direct;
 };

@@ -143,7 +143,13 @@ void vizudide_video_device::scanline_update(screen_device &, bitmap_ind16 &bitma
 	const u16 *src = &m_local_videoram[(u32(params->rowaddr) << 9) & 0x3fe00];
 	u16 *dest = &bitmap.pix(scanline);
 	const int end = std::min<int>(params->hsblnk, bitmap.width());
-	unsigned col = 2u * params->coladdr;
-	for (int x = params->heblnk; x < end; x++, col++)
-		dest[x] = src[col & 0x1ff] & 0x7fff;
+	// The column wraps within the 512-pixel row: copy the runs between wraps whole.
+	unsigned col = (2u * params->coladdr) & 0x1ff;
+	for (int x = params->heblnk; x < end; col = 0)
+	{
+		const int run = std::min<int>(end - x, int(0x200 - col));
+		for (int i = 0; i < run; i++)
+			dest[x + i] = src[col + unsigned(i)] & 0x7fff;
+		x += run;
+	}
 }

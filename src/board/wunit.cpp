@@ -13,6 +13,7 @@ wunit_machine::wunit_machine(wunit_roms roms, wunit_game game)
 	m_slow_ram_bits = m_game == wunit_game::rov3 ? ROV3_SLOW_RAM_BITS : 0;
 
 	m_roms.program.resize(PROGRAM_BYTES, 0xFF);
+	m_program = program_words(m_roms.program);
 	// The video device zero-fills its own copy well past this length, so only a longer image
 	// needs cutting.
 	if (m_roms.gfx.size() > GFX_BYTES)
@@ -73,6 +74,14 @@ void wunit_machine::build_map()
 	m_map.map_write(0x01A80000, 0x01A800FF, dma_w);
 	m_map.map_write(0x01B00000, 0x01B0001F, control_w);
 	m_map.map_write(0xC0000000, 0xC00001FF, io_register_w);
+
+	// Main RAM and the program are plain memory: the processor takes them without a bus call,
+	// but for rov3's writes to main RAM, some of which cost extra cycles.
+	m_direct.map_read(0x01000000, 0x013FFFFF, m_ram);
+	if (m_slow_ram_bits == 0)
+		m_direct.map_write(0x01000000, 0x013FFFFF, m_ram);
+	m_direct.map_read(PROGRAM_BASE, 0xFFFFFFFF, m_program);
+	m_maincpu.set_direct_map(&m_direct);
 }
 
 // read handlers: each checks the part of its page that its range covers

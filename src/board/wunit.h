@@ -93,10 +93,7 @@ public:
 	const std::array<u16, 8> &iodata() const noexcept { return m_iodata; }
 
 private:
-	u16 program_word(u32 index) const noexcept
-	{
-		return u16(m_roms.program[2 * index] | (m_roms.program[2 * index + 1] << 8));
-	}
+	u16 program_word(u32 index) const noexcept { return m_program[index]; }
 	void build_map();
 
 	// handlers of the page decoder (wunit.cpp)
@@ -127,6 +124,7 @@ private:
 	audio_mixer m_mixer;
 	wunit_roms m_roms;
 	wunit_game m_game;
+	std::vector<u16> m_program; // the program image as the processor's words
 	std::vector<u16> m_ram;
 	std::vector<u16> m_nvram;
 	std::vector<u16> m_palram;
@@ -140,4 +138,5 @@ private:
 	u32 m_fingerprint = 0;
 	offs_t m_slow_ram_bits = 0; // ROV3_SLOW_RAM_BITS for rov3, else 0: no main-RAM write is slow
 	page_map<wunit_machine> m_map;
+	tms34010_direct_map m_direct;
 };

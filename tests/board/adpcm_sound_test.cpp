@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -88,6 +90,53 @@ TEST(adpcm_sound, memory_map)
 	EXPECT_EQ(s.oki_rom_read(0x3FFFF), oki0[0x7FFFF]);
 	s.cpu_write(0x3400, 0);
 	EXPECT_EQ(s.oki_rom_read(0x00000), oki0[0x40000]);
+}
+
+// The CPU reads plain memory without the bus: what it sees must follow the bank register and
+// leave the overlay window's page to the overlay.
+TEST(adpcm_sound, the_program_sees_the_selected_bank_and_the_overlay)
+{
+	program_rom rom;
+	auto banked = [&rom](int bank, u16 a) -> u8 & { return rom.image[size_t(bank) * 0x8000 + (a - 0x4000)]; };
+	banked(5, 0x4000) = 0x51;
+	banked(5, 0xBFFF) = 0x5F;
+	banked(2, 0x4000) = 0x21;
+	banked(0, 0x4000) = 0x01;
+	rom.image[fixed(0xFB00)] = 0xB0;
+	// A subroutine in bank 2 only: LDA #$3C, STA $0015, RTS.
+	const u8 subroutine[] = {0x86, 0x3C, 0xB7, 0x00, 0x15, 0x39};
+	std::copy(std::begin(subroutine), std::end(subroutine), &banked(2, 0x4100));
+
+	m6809_program p(CODE);
+	p.lds(0x2000).lda_ext(0x4000).sta_ext(0x0016);
+	p.lda(5).sta_ext(0x2000).lda_ext(0x4000).sta_ext(0x0010).lda_ext(0xBFFF).sta_ext(0x0011);
+	p.lda(2).sta_ext(0x2000).lda_ext(0x4000).sta_ext(0x0012);
+	p.lda(0x77).sta_ext(0xFBA0).lda_ext(0xFBA0).sta_ext(0x0013); // the overlay
+	p.lda_ext(0xFB00).sta_ext(0x0014);							// ROM beside it, in its page
+	p.emit({0xBD, 0x41, 0x00});									// JSR $4100
+	p.bra_self();
+	rom.place(p);
+	rom.vector(0xFFFE, CODE);
+	adpcm_board b(rom.image);
+	b.run_for(attotime::from_usec(200));
+
+	const adpcm_sound &s = b.board;
+	EXPECT_EQ(s.m_ram[0x10], 0x51);
+	EXPECT_EQ(s.m_ram[0x11], 0x5F);
+	EXPECT_EQ(s.m_ram[0x12], 0x21);
+	EXPECT_EQ(s.m_ram[0x13], 0x77);
+	EXPECT_EQ(s.m_hidden[0xFBA0 - 0xFB9C], 0x77);
+	EXPECT_EQ(s.m_ram[0x14], 0xB0);
+	EXPECT_EQ(s.m_ram[0x15], 0x3C);
+	EXPECT_EQ(s.m_ram[0x16], 0x01);
+
+	// A board reset selects bank 0 again, for the CPU too: the restarted program reads bank 0
+	// before it switches.
+	b.board.m_ram[0x16] = 0;
+	b.board.reset_write(1);
+	b.board.reset_write(0);
+	b.run_for(attotime::from_usec(200));
+	EXPECT_EQ(s.m_ram[0x16], 0x01);
 }
 
 TEST(adpcm_sound, images_are_copied_no_further_than_they_reach)

@@ -62,6 +62,9 @@ void m6809_base_device::device_start()
 		m_opcode_bus = m_mintf->csprogram;
 		m_operand_bus = m_mintf->cprogram;
 		m_data_bus = m_mintf->program;
+		const m6809_direct_map &direct = m_direct_request ? *m_direct_request : m6809_direct_map::none();
+		m_direct = &direct;
+		m_opcode_direct = has_space(AS_OPCODES) ? &m6809_direct_map::none() : &direct;
 	}
 	else
 	{
@@ -71,6 +74,7 @@ void m6809_base_device::device_start()
 		m_opcode_bus = m_adapters[0].get();
 		m_operand_bus = m_adapters[1].get();
 		m_data_bus = m_adapters[2].get();
+		m_direct = m_opcode_direct = &m6809_direct_map::none();
 	}
 	m_lic_bound = !m_lic_func.isnull();
 	m_syncack_bound = !m_syncack_write_func.isnull();

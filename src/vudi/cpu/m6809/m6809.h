@@ -2,10 +2,14 @@
 // even inside an instruction or an interrupt entry, and continue there in the next timeslice.
 #pragma once
 
+#include "emu/direct_map.h"
 #include "emu/emu.h"
 #include "m6809_optable.h"
 
 #include <memory>
+
+// The board's plain memory in pages of 256 bytes.
+using m6809_direct_map = direct_map<u8, 16, 8>;
 
 class m6809_base_device : public cpu_device
 {
@@ -78,6 +82,10 @@ public:
 
 	// Replaces the memory interface; takes effect at the next device_start.
 	void set_memory_interface(std::unique_ptr<memory_interface> mintf) { m_mintf = std::move(mintf); }
+	// Pages of the program space that the core reads and writes without a bus call, for as long
+	// as the board keeps the map; takes effect at the next device_start, and only while the
+	// default interface is installed (opcodes too only when they have no space of their own).
+	void set_direct_map(const m6809_direct_map *map) noexcept { m_direct_request = map; }
 
 	// Optional outputs and vector source; unbound in this system.
 	devcb_write_line m_lic_func;
@@ -194,22 +202,31 @@ private:
 	u8 read_opcode(u16 address)
 	{
 		m_icount--;
+		if (const u8 *p = m_opcode_direct->reader(address)) [[likely]]
+			return *p;
 		return u8(m_opcode_bus->read(address, 0xff));
 	}
 	u8 read_opcode_arg(u16 address)
 	{
 		m_icount--;
+		if (const u8 *p = m_direct->reader(address)) [[likely]]
+			return *p;
 		return u8(m_operand_bus->read(address, 0xff));
 	}
 	u8 read_memory(u16 address)
 	{
 		m_icount--;
+		if (const u8 *p = m_direct->reader(address))
+			return *p;
 		return u8(m_data_bus->read(address, 0xff));
 	}
 	void write_memory(u16 address, u8 data)
 	{
 		m_icount--;
-		m_data_bus->write(address, data, 0xff);
+		if (u8 *p = m_direct->writer(address))
+			*p = data;
+		else
+			m_data_bus->write(address, data, 0xff);
 	}
 	void dummy_read_pc() { read_opcode_arg(m_pc.w); }
 	void dummy_vma() { read_opcode_arg(0xFFFF); }
@@ -283,6 +300,9 @@ private:
 	mem_bus *m_operand_bus = nullptr;
 	mem_bus *m_data_bus = nullptr;
 	std::unique_ptr<mem_bus> m_adapters[3]; // route a non-default interface through the bus calls
+	const m6809_direct_map *m_direct_request = nullptr;
+	const m6809_direct_map *m_opcode_direct = &m6809_direct_map::none();
+	const m6809_direct_map *m_direct = &m6809_direct_map::none(); // operands and data
 	struct operand_registers
 	{
 		u8 *reg8;

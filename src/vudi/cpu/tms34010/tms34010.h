@@ -2,6 +2,7 @@
 // and the instruction set. Members are grouped by the file that implements them.
 #pragma once
 
+#include "emu/direct_map.h"
 #include "emu/emu.h"
 #include "vudi/cpu/tms34010/display_params.h"
 
@@ -428,6 +429,9 @@ protected:
 	u16 m_shiftreg[4096] = {};
 };
 
+// The board's plain memory in pages of 4 Mbit (bit addresses, 16-bit words).
+using tms34010_direct_map = direct_map<u16, 32, 22, 4>;
+
 class tms34010_device : public tms340x0_device
 {
 public:
@@ -439,26 +443,51 @@ public:
 
 	void device_start() override;
 
+	// Pages of the bus that the core reads and writes without a bus call, for as long as the
+	// board keeps the map; null goes back to the bus alone.
+	void set_direct_map(const tms34010_direct_map *map) noexcept { m_direct = map ? map : &tms34010_direct_map::none(); }
+
 protected:
 	u64 execute_clocks_to_cycles(u64 clocks) const noexcept override { return (clocks + 7) >> 3; }
 	u64 execute_cycles_to_clocks(u64 cycles) const noexcept override { return cycles << 3; }
 	util::disasm_interface *create_disassembler() override;
 
-	u32 TMS34010_RDMEM_WORD(offs_t a) final { return m_program.read_word(a); }
+	// Words of the board's plain memory come straight from the direct map, the rest from the bus.
+	u16 read_word(offs_t a)
+	{
+		if (const u16 *p = m_direct->reader(a)) [[likely]]
+			return *p;
+		return m_program.read_word(a);
+	}
+	void write_word(offs_t a, u16 v)
+	{
+		if (u16 *p = m_direct->writer(a)) [[likely]]
+			*p = v;
+		else
+			m_program.write_word(a, v);
+	}
+	u16 fetch_word(offs_t a)
+	{
+		if (const u16 *p = m_direct->reader(a)) [[likely]]
+			return *p;
+		return m_cache.read_word(a);
+	}
+
+	u32 TMS34010_RDMEM_WORD(offs_t a) final { return read_word(a); }
 	u32 TMS34010_RDMEM_DWORD(offs_t a) final
 	{
-		const u32 lo = m_program.read_word(a);
-		return lo | (u32(m_program.read_word(a + 16)) << 16);
+		const u32 lo = read_word(a);
+		return lo | (u32(read_word(a + 16)) << 16);
 	}
-	void TMS34010_WRMEM_WORD(offs_t a, u32 v) final { m_program.write_word(a, u16(v)); }
+	void TMS34010_WRMEM_WORD(offs_t a, u32 v) final { write_word(a, u16(v)); }
 	void TMS34010_WRMEM_DWORD(offs_t a, u32 v) final
 	{
-		m_program.write_word(a, u16(v));
-		m_program.write_word(a + 16, u16(v >> 16));
+		write_word(a, u16(v));
+		write_word(a + 16, u16(v >> 16));
 	}
 	u16 ROPCODE() final
 	{
-		const u16 op = m_cache.read_word(m_pc);
+		const u16 op = fetch_word(m_pc);
 		m_pc += 16;
 		return op;
 	}
@@ -474,16 +503,16 @@ protected:
 	s16 PARAM_WORD() final { return s16(ROPCODE()); }
 	s32 PARAM_LONG() final
 	{
-		const u32 lo = m_cache.read_word(m_pc);
-		const u32 hi = m_cache.read_word(m_pc + 16);
+		const u32 lo = fetch_word(m_pc);
+		const u32 hi = fetch_word(m_pc + 16);
 		m_pc += 32;
 		return s32(lo | (hi << 16));
 	}
-	s16 PARAM_WORD_NO_INC() final { return s16(m_cache.read_word(m_pc)); }
+	s16 PARAM_WORD_NO_INC() final { return s16(fetch_word(m_pc)); }
 	s32 PARAM_LONG_NO_INC() final
 	{
-		const u32 lo = m_cache.read_word(m_pc);
-		return s32(lo | (u32(m_cache.read_word(m_pc + 16)) << 16));
+		const u32 lo = fetch_word(m_pc);
+		return s32(lo | (u32(fetch_word(m_pc + 16)) << 16));
 	}
 
 	// decode table (34010tbl.hxx, 34010tbl.cpp); the TMS34020 builds its own table from this one
@@ -499,6 +528,7 @@ protected:
 
 	memory_access_specific<1, 3, ENDIANNESS_LITTLE> m_cache;
 	memory_access_specific<1, 3, ENDIANNESS_LITTLE> m_program;
+	const tms34010_direct_map *m_direct = &tms34010_direct_map::none();
 };
 
 // The processor as the boards build it.
