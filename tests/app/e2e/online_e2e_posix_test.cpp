@@ -179,12 +179,12 @@ TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 	// N opens the online menu for the highlighted game; its first row hosts, its second joins the stored address.
 	picture hp, cp;
 	host.key("n");
-	ASSERT_TRUE(wait_picture(host, [](const picture &p) { return shows_line(p, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, hp, 20));
+	ASSERT_TRUE(wait_picture(host, [](const picture &p) { return shows_line(p, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, hp));
 	host.key("Return");
 	ASSERT_TRUE(wait_picture(host, [](const picture &p) { return shows_line(p, "P1  you (host)", 0xFFC8D8FF); }, hp))
 		<< "the host's lobby";
 	client.key("n");
-	ASSERT_TRUE(wait_picture(client, [](const picture &p) { return shows_line(p, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, cp, 20));
+	ASSERT_TRUE(wait_picture(client, [](const picture &p) { return shows_line(p, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, cp));
 	client.key("Down Return");
 	ASSERT_TRUE(wait_picture(client, [](const picture &p) { return shows_line(p, "Connected as player 2  (", 0xFF80FF80); }, cp))
 		<< "the client's lobby";
@@ -262,7 +262,7 @@ TEST(online_e2e_posix, joining_where_nobody_hosts_gives_up_and_returns_to_the_me
 	ASSERT_TRUE(run.wait_window());
 	picture p;
 	run.key("n");
-	ASSERT_TRUE(wait_picture(run, [](const picture &q) { return shows_line(q, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, p, 20));
+	ASSERT_TRUE(wait_picture(run, [](const picture &q) { return shows_line(q, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, p));
 	run.key("Down Return");
 	ASSERT_TRUE(wait_picture(run, [](const picture &q) { return shows_line(q, "Waiting for an answer", 0xFFFFFFFF); }, p, 20));
 	// ten seconds without an answer, then the online menu with the reason
