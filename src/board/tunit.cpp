@@ -62,6 +62,8 @@ tunit_machine::tunit_machine(tunit_roms roms, tunit_game game)
 	hash = fnv1a(std::span<const u8>(m_roms.snd_u12), hash);
 	hash = fnv1a(std::span<const u8>(m_roms.snd_u13), hash);
 	m_fingerprint = fnv1a(std::span<const u16>(m_roms.dcs), hash);
+	// The processor reads the program as words; nothing reads these bytes again.
+	m_roms.program = {};
 
 	m_frame.assign(std::size_t(m_vis_w) * std::size_t(m_vis_h), 0);
 	reset();

@@ -43,6 +43,8 @@ wunit_machine::wunit_machine(wunit_roms roms, wunit_game game)
 
 	build_map();
 	m_fingerprint = fnv1a(std::span<const u16>(m_roms.dcs), fnv1a(std::span<const u8>(m_roms.program)));
+	// The processor reads the program as words; nothing reads these bytes again.
+	m_roms.program = {};
 
 	m_frame.assign(std::size_t(m_vis_w) * std::size_t(m_vis_h), 0);
 	reset();
