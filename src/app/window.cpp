@@ -38,10 +38,14 @@ void app::open_window()
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 		SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-		window = create_window(*sys, cfg, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+		window = create_window(*sys, cfg, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+			SDL_WINDOW_HIDDEN);
 		std::string error;
 		if (window && gl.init(window, error))
+		{
+			SDL_ShowWindow(window);
 			return;
+		}
 		if (window)
 			SDL_DestroyWindow(window);
 		window = nullptr;
@@ -51,7 +55,9 @@ void app::open_window()
 		SDL_Log("OpenGL: %s", error.c_str());
 	}
 
-	window = create_window(*sys, cfg, SDL_WINDOW_RESIZABLE);
+	// Hidden until the renderer is made: making it may replace the window with one of another kind, and the
+	// player would see the first one flash up and vanish.
+	window = create_window(*sys, cfg, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
 	// Without even a plain window the program would run on invisibly: give up with SDL's reason instead.
 	if (!window)
 		throw std::runtime_error(std::string(tr("Could not open the window: ", "No se pudo abrir la ventana: ")) +
@@ -59,6 +65,7 @@ void app::open_window()
 	renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
 	if (!renderer)
 		renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+	SDL_ShowWindow(window);
 }
 
 void app::present(const u32 *pixels, int w, int h, bool is_game)

@@ -33,6 +33,24 @@ private:
 	std::string m_display;
 };
 
+// The display's top-level windows, watched from its construction on: which were shown and later destroyed.
+class window_watch
+{
+public:
+	explicit window_watch(const xvfb &x);
+	~window_watch();
+	window_watch(const window_watch &) = delete;
+	window_watch &operator=(const window_watch &) = delete;
+
+	// how many shown windows have been destroyed so far
+	int shown_then_destroyed();
+
+private:
+	void *m_dpy = nullptr; // Display *
+	std::vector<unsigned long> m_shown;
+	int m_vanished = 0;
+};
+
 // A program folder: the executable, "roms" with the synthetic sets of the games asked for, the ROM table
 // file, and optionally a settings file.
 class program_folder

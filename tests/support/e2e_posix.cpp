@@ -193,6 +193,35 @@ xvfb::xvfb(int width, int height, const std::vector<std::string> &extra)
 
 xvfb::~xvfb() { end_process(m_pid); }
 
+window_watch::window_watch(const xvfb &x)
+{
+	auto *d = XOpenDisplay(x.display().c_str());
+	if (!d)
+		throw std::runtime_error("cannot open display " + x.display());
+	XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+	XSync(d, False);
+	m_dpy = d;
+}
+
+window_watch::~window_watch() { XCloseDisplay(static_cast<Display *>(m_dpy)); }
+
+int window_watch::shown_then_destroyed()
+{
+	auto *d = static_cast<Display *>(m_dpy);
+	XSync(d, False);
+	while (XPending(d) > 0)
+	{
+		XEvent e;
+		XNextEvent(d, &e);
+		if (e.type == MapNotify)
+			m_shown.push_back(e.xmap.window);
+		else if (e.type == DestroyNotify &&
+			std::find(m_shown.begin(), m_shown.end(), e.xdestroywindow.window) != m_shown.end())
+			m_vanished++;
+	}
+	return m_vanished;
+}
+
 program_folder::program_folder(const std::vector<std::string> &games, const std::string &ini_text)
 {
 	namespace fs = std::filesystem;
@@ -260,16 +289,20 @@ bool program_run::wait_window(double seconds)
 			// focus change, so the keys that follow reach it however loaded the machine is.
 			XSetInputFocus(d, m_window, RevertToParent, CurrentTime);
 			XSync(d, False);
+			int w = 0, h = 0;
 			while (clock_type::now() < end && running())
 			{
-				int w = 0, h = 0;
 				const std::vector<u32> px = capture(w, h);
-				if (std::any_of(px.begin(), px.end(), [&](u32 c) { return c != px.front(); }))
+				if (w <= 0 || std::any_of(px.begin(), px.end(), [&](u32 c) { return c != px.front(); }))
 					break;
 				pause_ms(50);
 			}
-			pause_ms(500);
-			return true;
+			// a window that vanished was not the one that stays: look again
+			if (w > 0)
+			{
+				pause_ms(500);
+				return true;
+			}
 		}
 		pause_ms(50);
 	}

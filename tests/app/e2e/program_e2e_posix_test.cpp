@@ -35,6 +35,32 @@ TEST(program_e2e_posix, first_start_writes_the_settings_and_opens_the_default_wi
 	EXPECT_EQ(run.wait_exit(), 0);
 }
 
+// The window a player sees first is the one that stays, whichever presenter is made or given up on the way.
+TEST(program_e2e_posix, the_window_shows_once_and_stays)
+{
+	struct start_case
+	{
+		const char *ini;
+		std::vector<std::string> server;
+	};
+	const start_case cases[] = {
+		{ "opengl=0\n", {} },
+		{ "opengl=1\n", {} },
+		{ "opengl=1\n", { "-extension", "GLX" } }, // OpenGL tried and given up
+	};
+	for (const auto &c : cases)
+	{
+		e2e::xvfb x(1600, 1200, c.server);
+		e2e::window_watch watch(x);
+		e2e::program_folder folder({ "zv" }, c.ini);
+		e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "LANG=C" });
+		ASSERT_TRUE(run.wait_window()) << c.ini;
+		EXPECT_EQ(watch.shown_then_destroyed(), 0) << c.ini << (c.server.empty() ? "" : " without GLX");
+		run.request_close();
+		EXPECT_EQ(run.wait_exit(), 0);
+	}
+}
+
 // The program the harness starts runs at full speed: a build without the sanitizers, or another one named.
 bool real_speed_program()
 {
