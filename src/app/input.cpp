@@ -26,10 +26,6 @@ bool typed_char_ok(char c)
 
 bool paste_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-} // namespace
-
-namespace {
-
 // Cursor moves, erasing a typed character and stepping the volume.
 bool repeats(SDL_Keycode sym)
 {

@@ -3,11 +3,9 @@
 #include "fake_system.h"
 
 #include "app/files.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -26,13 +24,7 @@ struct failed_start
 // writes its settings file) from the executable, so the child removes a file it created there.
 failed_start run_without_window(const std::string &reason)
 {
-	int out[2];
-	if (pipe(out) != 0)
-		return {};
-	const pid_t pid = fork();
-	if (pid == 0)
-	{
-		close(out[0]);
+	const child_result child = run_in_child([&](std::string &report) {
 		setenv("SDL_VIDEODRIVER", "dummy", 1);
 		setenv("SDL_AUDIODRIVER", "dummy", 1);
 		char *base = SDL_GetBasePath();
@@ -43,7 +35,7 @@ failed_start run_without_window(const std::string &reason)
 		headless_app h;
 		h.sys->window_error = reason;
 		const int code = h->run();
-		std::string report = std::to_string(code) + "\n";
+		report = std::to_string(code) + "\n";
 		for (u32 f : h.sys->window_flags)
 			report += std::to_string(f) + " ";
 		report += "\n";
@@ -51,18 +43,9 @@ failed_start run_without_window(const std::string &reason)
 			report += b + "\n";
 		if (!had_ini)
 			std::remove(ini.c_str());
-		const ssize_t n = write(out[1], report.data(), report.size());
-		(void)n;
-		_exit(0);
-	}
-	close(out[1]);
-	std::string text;
-	char buf[256];
-	for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-		text.append(buf, size_t(n));
-	close(out[0]);
-	int status = 0;
-	waitpid(pid, &status, 0);
+		return 0;
+	});
+	const std::string &text = child.report;
 
 	failed_start r;
 	const size_t l1 = text.find('\n');

@@ -1,5 +1,6 @@
 // The presenter on a real OpenGL driver: Mesa on an Xvfb display, from a forked child.
 #include "app/gl_present.h"
+#include "support/child_process.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -51,26 +52,11 @@ TEST(gl_presenter_posix, all_five_programs_build_under_mesa_and_draw)
 		GTEST_SKIP() << "Xvfb is needed (scripts/setup installs it)";
 	x_session::server x;
 	ASSERT_NE(x.display, nullptr);
-	int out[2];
-	ASSERT_EQ(pipe(out), 0);
-	const pid_t pid = fork();
-	if (pid == 0)
-	{
-		close(out[0]);
-		const std::string why = build_and_draw_under_mesa(x.name);
-		const ssize_t n = write(out[1], why.data(), why.size());
-		(void)n;
-		_exit(why.empty() ? 0 : 1);
-	}
-	close(out[1]);
-	std::string why;
-	char buf[256];
-	for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-		why.append(buf, size_t(n));
-	close(out[0]);
-	int code = -1;
-	ASSERT_TRUE(x_session::wait_exit(pid, std::chrono::seconds(120), code));
-	EXPECT_EQ(code, 0) << why;
+	const child_result r = run_in_child([&](std::string &why) {
+		why = build_and_draw_under_mesa(x.name);
+		return why.empty() ? 0 : 1;
+	});
+	EXPECT_EQ(r.code, 0) << r.report;
 }
 
 } // namespace
