@@ -3,6 +3,7 @@
 #pragma once
 
 #include "emu/emucore.h"
+#include "support/e2e.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -86,27 +87,15 @@ inline void stop(pid_t pid)
 	}
 }
 
-// One Xvfb server on a display number of its own.
+// One Xvfb server on a display number of its own: the server picks a free number itself, so a test never
+// talks to another test's server that took the number first.
 class server
 {
 public:
 	// A window manager is only needed where the program asks one for something (full screen).
-	explicit server(bool window_manager = false)
+	explicit server(bool window_manager = false) : xvfb(1280, 1024), name(xvfb.display())
 	{
-		for (int n = 90 + getpid() % 100; n < 400 && !display; n += 7)
-		{
-			if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-				continue;
-			name = ":" + std::to_string(n);
-			pid = spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, {});
-			for (int i = 0; i < 100 && !display; ++i)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(50));
-				display = open_display(name);
-			}
-			if (!display)
-				stop(pid), pid = -1;
-		}
+		display = open_display(name);
 		if (display && window_manager)
 		{
 			wm_pid = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name}, {});
@@ -118,14 +107,13 @@ public:
 		stop(wm_pid);
 		if (display)
 			close_display(display);
-		stop(pid);
 	}
 	server(const server &) = delete;
 	server &operator=(const server &) = delete;
 
+	e2e::xvfb xvfb;
 	std::string name;
 	void *display = nullptr; // the test's own connection, an Xlib Display
-	pid_t pid = -1;
 	pid_t wm_pid = -1;
 };
 
