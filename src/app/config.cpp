@@ -222,12 +222,9 @@ void parse_config(std::string_view text, config &cfg)
 config_read load_config(const std::string &path, config &cfg)
 {
 	std::vector<u8> bytes;
-	if (!read_whole_file(path, bytes))
-	{
-		std::error_code ec;
-		return std::filesystem::exists(fs_path(path), ec) || ec ? config_read::unreadable
-		                                                                         : config_read::missing;
-	}
+	std::error_code why;
+	if (!read_whole_file(path, bytes, READ_WHOLE_FILE_LIMIT, &why))
+		return file_missing(why) ? config_read::missing : config_read::unreadable;
 	parse_config(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), cfg);
 	return config_read::read;
 }
@@ -288,8 +285,8 @@ std::string config_text(const config &c)
 	return t;
 }
 
-void save_config(const std::string &path, const config &cfg)
+bool save_config(const std::string &path, const config &cfg, std::error_code *why)
 {
 	const std::string text = config_text(cfg);
-	write_whole_file(path, std::vector<u8>(text.begin(), text.end()));
+	return write_whole_file(path, std::vector<u8>(text.begin(), text.end()), why);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 constexpr int CONTROLS_PER_PLAYER = 12;
 constexpr int BOUND_PLAYERS = 4;
@@ -56,8 +57,9 @@ void parse_config(std::string_view text, config &cfg);
 // The file's whole text for cfg.
 std::string config_text(const config &cfg);
 
-// Replaces the file at path with config_text(cfg); a failure is silent, the previous file then stays whole.
-void save_config(const std::string &path, const config &cfg);
+// Replaces the file at path with config_text(cfg); on a failure the previous file stays whole and why,
+// when given, holds the reason.
+bool save_config(const std::string &path, const config &cfg, std::error_code *why = nullptr);
 
 // text without leading and trailing space, TAB, CR and LF.
 std::string trim(std::string_view text);

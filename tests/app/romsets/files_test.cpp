@@ -91,6 +91,69 @@ TEST(write_whole_file, refuses_a_folder_and_an_unwritable_place)
 	EXPECT_FALSE(write_whole_file(dir / "file/below", bytes_of("y"))) << "a file stands where a folder should";
 }
 
+TEST(read_whole_file, tells_why_it_failed)
+{
+	scoped_temp_dir dir;
+	ASSERT_TRUE(write_whole_file(dir / "ten", bytes_of("0123456789")));
+	fs::create_directory(dir / "folder");
+	ASSERT_TRUE(write_whole_file(dir / "file", bytes_of("x")));
+	struct row
+	{
+		std::string path;
+		bool missing;
+	} rows[] = {
+		{dir / "absent", true},
+		{dir / "file/below", true}, // a file stands where a folder should: nothing is there either
+		{dir / "folder", false},
+	};
+	std::vector<u8> out;
+	for (const row &r : rows)
+	{
+		std::error_code why;
+		EXPECT_FALSE(read_whole_file(r.path, out, READ_WHOLE_FILE_LIMIT, &why)) << r.path;
+		EXPECT_TRUE(why) << r.path;
+		EXPECT_EQ(file_missing(why), r.missing) << r.path << ": " << why.message();
+	}
+	std::error_code why;
+	EXPECT_FALSE(read_whole_file(dir / "ten", out, 9, &why));
+	EXPECT_EQ(why, file_errc::too_large);
+	EXPECT_FALSE(file_missing(why));
+}
+
+TEST(write_whole_file, a_read_only_file_is_left_as_the_user_made_it)
+{
+	scoped_temp_dir dir;
+	const std::string path = dir / "zv_velkor.ini";
+	ASSERT_TRUE(write_whole_file(path, bytes_of("mine")));
+	fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+	std::error_code why;
+	// the superuser's rights do not override it
+	EXPECT_FALSE(write_whole_file(path, bytes_of("defaults"), &why));
+	EXPECT_EQ(why, file_errc::read_only);
+	EXPECT_EQ(read_back(path), bytes_of("mine"));
+	EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+	EXPECT_EQ(entries_in(dir.path()), 1u);
+	fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(write_whole_file, never_takes_over_a_file_of_the_users)
+{
+	// The names a fixed temporary would have had, and the way a unique one is made, belong to the user.
+	scoped_temp_dir dir;
+	const std::string path = dir / "zv.nv";
+	const char *const theirs[] = {"zv.nv.tmp", "zv.nv.00000000.tmp", "zv.nv~"};
+	for (const char *name : theirs)
+		ASSERT_TRUE(write_whole_file(dir / name, bytes_of(name)));
+	for (int round = 0; round < 3; round++)
+	{
+		ASSERT_TRUE(write_whole_file(path, bytes_of("round " + std::to_string(round))));
+		EXPECT_EQ(read_back(path), bytes_of("round " + std::to_string(round)));
+	}
+	for (const char *name : theirs)
+		EXPECT_EQ(read_back(dir / name), bytes_of(name)) << name;
+	EXPECT_EQ(entries_in(dir.path()), 4u) << "nothing is left behind";
+}
+
 TEST(files, non_ascii_paths_name_the_same_file)
 {
 	scoped_temp_dir dir;
