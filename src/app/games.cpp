@@ -199,10 +199,11 @@ rom_table_error parse_rom_tables(std::string_view text, rom_tables &t)
 rom_table_error load_rom_tables(const std::string &path, rom_tables &t)
 {
 	std::vector<u8> bytes;
-	if (!read_whole_file(path, bytes, u64(1) << 20))
+	std::error_code why;
+	if (!read_whole_file(path, bytes, ROM_TABLE_FILE_LIMIT, &why))
 	{
 		t = rom_tables();
-		return {rom_table_fault::missing, 0};
+		return {why == file_errc::too_large ? rom_table_fault::too_large : rom_table_fault::missing, 0};
 	}
 	return parse_rom_tables(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), t);
 }
@@ -246,6 +247,7 @@ std::string rom_table_message(const rom_table_error &e)
 	{
 	case rom_table_fault::none: return {};
 	case rom_table_fault::missing: what = {"cannot be read", "no se puede leer"}; break;
+	case rom_table_fault::too_large: what = {"too large (over ", "demasiado grande (mas de "}; break;
 	case rom_table_fault::unknown_game: what = {"unknown game", "juego desconocido"}; break;
 	case rom_table_fault::unknown_table: what = {"unknown table", "tabla desconocida"}; break;
 	case rom_table_fault::unknown_row: what = {"unknown row", "fila desconocida"}; break;
@@ -258,5 +260,7 @@ std::string rom_table_message(const rom_table_error &e)
 		s += (g_lang_en ? ", line " : ", linea ") + std::to_string(e.line);
 	s += ": ";
 	s += g_lang_en ? what.en : what.es;
+	if (e.fault == rom_table_fault::too_large)
+		s += std::to_string(ROM_TABLE_FILE_LIMIT >> 20) + " MiB)";
 	return s;
 }

@@ -99,11 +99,14 @@ std::optional<game_tables> tables_for(const rom_tables &t, std::string_view id);
 // Blank lines and lines starting with '#' are ignored. A row not listed, or listed without a CRC-32,
 // has no value.
 inline constexpr const char *ROM_TABLE_FILE = "zv_velkor_roms.txt";
+// A ROM table file is a few kilobytes; anything this large is not one.
+inline constexpr u64 ROM_TABLE_FILE_LIMIT = u64(1) << 20;
 
 enum class rom_table_fault
 {
 	none,
 	missing,        // the file cannot be read
+	too_large,      // over ROM_TABLE_FILE_LIMIT
 	unknown_game,
 	unknown_table,
 	unknown_row,

@@ -176,3 +176,25 @@ TEST(rom_table_file, messages_in_both_languages)
 		"fichero de tablas de ROM zv_velkor_roms.txt, linea 3: fila repetida");
 	EXPECT_EQ(rom_table_message({}), "");
 }
+
+// A file far larger than any table is not "unreadable": the user is told what is wrong with it.
+TEST(rom_table_file, one_over_the_size_limit_says_so)
+{
+	language_guard keep;
+	scoped_temp_dir dir;
+	std::string text = "zv gfx 0 a.bin 1\n";
+	text.resize(ROM_TABLE_FILE_LIMIT + 1, '#');
+	ASSERT_TRUE(write_whole_file(dir / ROM_TABLE_FILE, std::vector<u8>(text.begin(), text.end())));
+	rom_tables t;
+	const rom_table_error e = load_rom_tables(dir / ROM_TABLE_FILE, t);
+	EXPECT_EQ(e.fault, rom_table_fault::too_large);
+	EXPECT_EQ(t.zv_gfx[0], rom_desc{});
+	g_lang_en = true;
+	EXPECT_EQ(rom_table_message(e), "ROM table file zv_velkor_roms.txt: too large (over 1 MiB)");
+	g_lang_en = false;
+	EXPECT_EQ(rom_table_message(e), "fichero de tablas de ROM zv_velkor_roms.txt: demasiado grande (mas de 1 MiB)");
+
+	text.resize(ROM_TABLE_FILE_LIMIT);
+	ASSERT_TRUE(write_whole_file(dir / ROM_TABLE_FILE, std::vector<u8>(text.begin(), text.end())));
+	EXPECT_FALSE(load_rom_tables(dir / ROM_TABLE_FILE, t)) << "a file of exactly the limit is read";
+}
