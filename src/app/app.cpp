@@ -123,8 +123,71 @@ void app::choose_language()
 void app::read_settings()
 {
 	// an existing file that cannot be read keeps its content: only a missing one is written anew
-	if (load_config(ini_path, cfg) == config_read::missing)
-		save_config(ini_path, cfg);
+	switch (load_config(ini_path, cfg))
+	{
+	case config_read::read: break;
+	case config_read::missing: save_settings(); break;
+	case config_read::unreadable: ini_unreadable = true; break;
+	}
+}
+
+std::string app::save_settings()
+{
+	std::error_code why = file_errc::unreadable;
+	if (!ini_unreadable && save_config(ini_path, cfg, &why))
+		return {};
+	const std::string text = save_failure(ini_path, why);
+	SDL_Log("%s", text.c_str());
+	return text;
+}
+
+std::string app::shown_path(const std::string &path) const
+{
+	// every path the program saves to is built on base_dir
+	if (base_dir.empty() || path.compare(0, base_dir.size(), base_dir) != 0)
+		return path;
+	size_t from = base_dir.size();
+	while (from < path.size() && (path[from] == '/' || path[from] == '\\'))
+		from++;
+	return path.substr(from);
+}
+
+std::string app::save_failure(const std::string &path, const std::error_code &why) const
+{
+	return (g_lang_en ? "Could not save " : "No se pudo guardar ") + shown_path(path) + ": " + file_error_text(why);
+}
+
+std::string file_error_text(const std::error_code &why)
+{
+	struct reason
+	{
+		std::error_condition condition;
+		const char *en, *es;
+	};
+	const auto file_reason = [](file_errc e) { return std::error_condition(int(e), file_category()); };
+	static const reason reasons[] = {
+		{ std::errc::permission_denied, "Permission denied", "Permiso denegado" },
+		{ std::errc::operation_not_permitted, "Permission denied", "Permiso denegado" },
+		{ std::errc::no_space_on_device, "No space left on device", "No queda espacio en el disco" },
+		{ std::errc::read_only_file_system, "Read-only file system", "Sistema de ficheros de solo lectura" },
+		{ std::errc::not_a_directory, "Not a folder", "No es una carpeta" },
+		{ std::errc::is_a_directory, "Is a folder", "Es una carpeta" },
+		{ std::errc::no_such_file_or_directory, "No such file or folder", "No existe el fichero o la carpeta" },
+		{ std::errc::file_too_large, "File too large", "Fichero demasiado grande" },
+		{ std::errc::filename_too_long, "File name too long", "Nombre de fichero demasiado largo" },
+		{ std::errc::io_error, "Input/output error", "Error de entrada/salida" },
+#ifdef EDQUOT
+		{ std::error_condition(EDQUOT, std::generic_category()), "Disk quota exceeded", "Cuota de disco superada" },
+#endif
+		{ file_reason(file_errc::not_a_file), "Not a regular file", "No es un fichero normal" },
+		{ file_reason(file_errc::read_only), "Read-only file", "Fichero de solo lectura" },
+		{ file_reason(file_errc::too_large), "File too large", "Fichero demasiado grande" },
+		{ file_reason(file_errc::unreadable), "Unreadable file, left as it was", "Fichero ilegible, se deja como estaba" },
+	};
+	for (const reason &r : reasons)
+		if (why == r.condition)
+			return g_lang_en ? r.en : r.es;
+	return why.message();
 }
 
 bool app::startup()
@@ -228,7 +291,7 @@ void app::shutdown()
 	if (screen == screen_game)
 		stop_game();
 	net.stop();
-	save_config(ini_path, cfg);
+	save_settings();
 	for (SDL_GameController *c : controllers)
 		sys->close_controller(c);
 	controllers.clear();

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct canvas;
@@ -79,6 +80,12 @@ bool english_for(int language, const SDL_Locale *locales);
 // The error box titled "Zarvek Velkor"; when it cannot be shown the text goes to stderr.
 void show_error(const std::string &text);
 
+// Why a file could not be read or written, in the language in force.
+std::string file_error_text(const std::error_code &why);
+
+// How long the menus show that a file could not be saved.
+constexpr u32 SAVE_FAILURE_MS = 6000;
+
 // One output sample: the volume and the output gain applied, kept in -1..1, NaN silenced.
 float output_sample(float s, float volume);
 
@@ -122,6 +129,10 @@ struct app
 	std::unique_ptr<app_system> sys = make_sdl_system();
 	u64 next_frame_ns = 0;   // the frame clock's target, monotonic nanoseconds
 	bool joined_game = false; // the running game was joined as an online client: its NVRAM file is not ours
+	// Files that were there but could not be read are never written over in this run: what they hold stays
+	// the user's, even though the program could not use it.
+	bool ini_unreadable = false;
+	bool nv_unreadable = false; // the running game's NVRAM file
 
 	app();
 	~app();
@@ -137,6 +148,12 @@ struct app
 	void shutdown();     // the exit sequence, SDL_Quit aside
 	void choose_language();
 	void message(const std::string &text, u32 duration_ms);
+	// Writes the settings file; a failure is logged and its text returned (empty when saved).
+	std::string save_settings();
+
+	// what a failed save tells the player: the file by its path in the program folder, and why
+	std::string shown_path(const std::string &path) const;
+	std::string save_failure(const std::string &path, const std::error_code &why) const;
 
 	// game play, audio and NVRAM files (play.cpp)
 	bool start_game(int index, bool from_network);
@@ -144,6 +161,7 @@ struct app
 	bool game_frame();
 	void sound_step();
 	std::string nv_path(const game_info &info) const;
+	void save_nvram(const game_info &info);
 	void refresh_availability();
 
 	// input (input.cpp)

@@ -175,7 +175,8 @@ void app::menu_frame()
 		g_lang_en = !g_lang_en;
 		cfg.language = g_lang_en ? 1 : 0;
 		refresh_availability();
-		save_config(ini_path, cfg);
+		if (const std::string failure = save_settings(); !failure.empty())
+			message(failure, SAVE_FAILURE_MS);
 	}
 	else if (nav_enter)
 	{

@@ -70,11 +70,15 @@ bool app::start_game(int index, bool from_network)
 		return false;
 	}
 
+	nv_unreadable = false;
 	if (!from_network)
 	{
 		std::vector<u8> image;
-		if (read_whole_file(nv_path(info), image))
+		std::error_code why;
+		if (read_whole_file(nv_path(info), image, READ_WHOLE_FILE_LIMIT, &why))
 			machine->set_nvram(image);
+		else
+			nv_unreadable = !file_missing(why);
 		machine->set_dips(cfg.dips);
 	}
 	machine->reset();
@@ -93,11 +97,23 @@ bool app::start_game(int index, bool from_network)
 	return true;
 }
 
+// A game's high scores and settings live only in this file: losing them is told, on the menu and in the log.
+void app::save_nvram(const game_info &info)
+{
+	const std::string path = nv_path(info);
+	std::error_code why = file_errc::unreadable;
+	if (!nv_unreadable && write_whole_file(path, machine->nvram(), &why))
+		return;
+	const std::string text = save_failure(path, why);
+	SDL_Log("%s", text.c_str());
+	message(text, SAVE_FAILURE_MS);
+}
+
 void app::stop_game()
 {
 	const auto &games = game_list();
 	if (machine && game_index >= 0 && size_t(game_index) < games.size() && !joined_game)
-		write_whole_file(nv_path(games[size_t(game_index)]), machine->nvram());
+		save_nvram(games[size_t(game_index)]);
 	machine.reset();
 	game_index = -1;
 	joined_game = false;

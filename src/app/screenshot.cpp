@@ -145,7 +145,7 @@ void app::save_screenshot(const u32 *pixels, int w, int h)
 		message(tr("Could not create the screenshot", "No se pudo crear la captura"), SCREENSHOT_MS);
 		break;
 	case screenshot_result::write_failed:
-		message(tr("Could not save ", "No se pudo guardar ") + path, SCREENSHOT_MS);
+		message(tr("Could not save ", "No se pudo guardar ") + shown_path(path), SCREENSHOT_MS);
 		break;
 	}
 }

@@ -70,9 +70,10 @@ class program_run
 {
 public:
 	// env: extra NAME=value entries; the locale and SDL variables of the test's own environment are dropped.
-	// log_path, when given, receives the program's standard error (SDL's log).
+	// log_path, when given, receives the program's standard error (SDL's log). launcher, when given, is the
+	// command the program is started through (setpriv, say, to run it as another user).
 	program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env = {},
-		const std::string &log_path = {});
+		const std::string &log_path = {}, const std::vector<std::string> &launcher = {});
 	~program_run();
 	program_run(const program_run &) = delete;
 	program_run &operator=(const program_run &) = delete;

@@ -250,13 +250,15 @@ program_folder::program_folder(const std::vector<std::string> &games, const std:
 }
 
 program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env,
-	const std::string &log_path)
+	const std::string &log_path, const std::vector<std::string> &launcher)
 	: m_x(x)
 {
 	std::vector<std::string> e = base_env();
 	e.push_back("DISPLAY=" + x.display());
 	e.insert(e.end(), env.begin(), env.end());
-	m_pid = spawn({ folder / "zv_velkor" }, e, folder.path(), log_path);
+	std::vector<std::string> argv = launcher;
+	argv.push_back(folder / "zv_velkor");
+	m_pid = spawn(argv, e, folder.path(), log_path);
 	XSetErrorHandler(ignore_x_errors);
 	m_dpy = XOpenDisplay(x.display().c_str());
 	if (!m_dpy)

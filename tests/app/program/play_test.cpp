@@ -4,12 +4,15 @@
 
 #include "app/files.h"
 #include "app/games.h"
+#include "app/romsets/file_checks.h"
 #include "support/romset_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -102,6 +105,59 @@ TEST_F(play_fixture, leaving_creates_the_saves_folder)
 	EXPECT_TRUE(file_exists(dir / "saves/zv3.nv"));
 	h->stop_game(); // harmless without a machine
 	EXPECT_EQ(h->screen, screen_menu);
+}
+
+// A save that fails costs the game's high scores and settings: the menu says so, by the file's place in the
+// program folder, in the player's language, and the file stays as it was.
+TEST_F(play_fixture, a_save_that_fails_is_told_and_leaves_the_old_file)
+{
+	namespace fs = std::filesystem;
+	const std::string sep(1, char(fs::path::preferred_separator));
+	const std::vector<u8> old_scores(16384, 0x5A);
+	struct row
+	{
+		const char *name;
+		bool english;
+		std::function<void(const std::string &path)> stage;
+		const char *told;
+	} rows[] = {
+		{"read-only file", true,
+			[](const std::string &path) { fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace); },
+			"Could not save saves%szv.nv: Read-only file"},
+		{"read-only file", false,
+			[](const std::string &path) { fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace); },
+			"No se pudo guardar saves%szv.nv: Fichero de solo lectura"},
+		{"a folder by the file's name", true,
+			[](const std::string &path) {
+				fs::remove(path);
+				fs::create_directories(fs::path(path) / "inside");
+			},
+			"Could not save saves%szv.nv: Unreadable file, left as it was"},
+	};
+	for (const row &r : rows)
+	{
+		scoped_temp_dir folder;
+		headless_app a{folder.path()};
+		g_lang_en = r.english;
+		const std::string path = a->nv_path(game_list()[0]);
+		ASSERT_TRUE(write_whole_file(path, old_scores));
+		r.stage(path);
+		ASSERT_TRUE(a->start_game(0, false));
+		a->game_frame();
+		a->nav_back = true;
+		a->game_frame();
+		char told[96];
+		std::snprintf(told, sizeof told, r.told, sep.c_str());
+		EXPECT_EQ(a->msg, told) << r.name;
+		EXPECT_EQ(a->msg_until, a.sys->ticks + SAVE_FAILURE_MS) << r.name;
+		if (fs::is_regular_file(path))
+		{
+			fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+			EXPECT_EQ(read_back(path), old_scores) << r.name;
+		}
+		else
+			EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside")) << r.name;
+	}
 }
 
 TEST_F(play_fixture, paused_game_presents_but_neither_runs_nor_sounds)
