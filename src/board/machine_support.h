@@ -1,5 +1,6 @@
-// What the two machines share: the page decoder of the TMS34010's bit-address space, the pen and
-// switch-word rules, the NVRAM image, the picture capture and the hashes.
+// What the two machines share besides their main board (tms34010_board.h): the page decoder of
+// the TMS34010's bit-address space, the pen and switch-word rules, the NVRAM image, the picture
+// capture and the hashes.
 #pragma once
 
 #include "board/machine.h"

@@ -1,51 +1,25 @@
 #include "board/tunit.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
-constexpr u32 TUNIT_CPU_CLOCK = 50'000'000;
 constexpr int FAKE_SOUND_BUSY_READS = 128;
 
 } // namespace
 
 tunit_machine::tunit_machine(tunit_roms roms, tunit_game game)
-	: m_maincpu(machine_config(), "maincpu", nullptr, TUNIT_CPU_CLOCK), m_video(m_machine, vizudide_video_device::tunit),
-	  m_roms(std::move(roms)), m_game(game)
+	: tms34010_board(vizudide_video_device::tunit), m_roms(std::move(roms)), m_game(game)
 {
 	if (m_game == tunit_game::zv)
 		m_sound = std::make_unique<adpcm_sound>(m_machine);
 	else
 		m_dcs = std::make_unique<dcs_audio>(m_machine, dcs_audio::k2);
 
-	m_roms.program.resize(PROGRAM_BYTES, 0xFF);
-	m_program = program_words(m_roms.program);
-	// The video device zero-fills its own copy well past this length, so only a longer image
-	// needs cutting.
-	if (m_roms.gfx.size() > GFX_BYTES)
-		m_roms.gfx.resize(GFX_BYTES);
-
-	m_ram.assign(RAM_WORDS, 0);
-	m_nvram.assign(CMOS_WORDS, 0);
-	m_palram.assign(PALETTE_WORDS, 0);
-	m_pens.fill(0);
-
-	m_mixer.init(m_machine, 48000);
-
-	screen_device &screen = m_machine.screen();
-	screen.set_raw(8'000'000, 506, 100, 500, 289, 20, 274);
-	screen.m_update_ind16 = [this](screen_device &s, bitmap_ind16 &b, const rectangle &clip) { m_maincpu.tms340x0_ind16(s, b, clip); };
-	screen.on_vblank = [this] { capture_frame(); };
-
-	wire_main_board(m_machine, m_maincpu, m_video, this, 4'000'000, 2);
+	start_main_board(m_roms.program, m_roms.gfx,
+		{.hblank_end = 100, .hblank_start = 500, .pixel_clock = 4'000'000, .pixels_per_clock = 2});
 	m_maincpu.m_pc_hint = [this] { return m_maincpu.m_pc; };
-
-	if (m_game == tunit_game::vi2)
-		m_video.set_gfx_rom_large(true);
-	m_video.start(m_roms.gfx.data(), m_roms.gfx.size());
-	// The device keeps its own padded copy and nothing reads this one again.
-	m_roms.gfx = {};
-	m_video.dma_irq_cb = [this](int state) { m_maincpu.set_input_line(0, state); };
+	start_video(m_roms.gfx, m_game == tunit_game::vi2);
 
 	if (m_sound)
 	{
@@ -74,7 +48,7 @@ tunit_machine::tunit_machine(tunit_roms roms, tunit_game game)
 void tunit_machine::build_map()
 {
 	const bool adpcm = m_game == tunit_game::zv;
-	m_map.map_read(0x01000000, 0x013FFFFF, [](tunit_machine &m, offs_t a) -> u16 { return m.m_ram[(a - RAM_BASE) >> 4]; });
+	m_map.map_read(0x01000000, 0x013FFFFF, ram_r);
 	m_map.map_read(0x00000000, 0x003FFFFF, vram_r);
 	m_map.map_read(0x02000000, 0x07FFFFFF, gfxrom_r);
 	m_map.map_read(0x01400000, 0x0141FFFF, cmos_r);
@@ -105,15 +79,7 @@ void tunit_machine::build_map()
 
 // read handlers: each checks the part of its page that its range covers
 
-u16 tunit_machine::vram_r(tunit_machine &m, offs_t a) { return m.m_video.vizudide_vram_r(a >> 4); }
-
 u16 tunit_machine::gfxrom_r(tunit_machine &m, offs_t a) { return m.m_video.vizudide_gfxrom_r((a - 0x02000000) >> 4); }
-
-u16 tunit_machine::cmos_r(tunit_machine &m, offs_t a)
-{
-	const u32 i = (a - 0x01400000) >> 4;
-	return i < CMOS_WORDS ? m.m_nvram[i] : 0xFFFF;
-}
 
 u16 tunit_machine::ports_r(tunit_machine &m, offs_t a)
 {
@@ -126,8 +92,6 @@ u16 tunit_machine::ports_r(tunit_machine &m, offs_t a)
 	default: return 0xFFFF;
 	}
 }
-
-u16 tunit_machine::palette_r(tunit_machine &m, offs_t a) { return m.m_palram[(a - 0x01800000) >> 4]; }
 
 u16 tunit_machine::dma_r(tunit_machine &m, offs_t a)
 {
@@ -158,34 +122,15 @@ u16 tunit_machine::dcs_sound_r(tunit_machine &m, offs_t a)
 	return 0xFFFF;
 }
 
-u16 tunit_machine::io_register_r(tunit_machine &m, offs_t a)
-{
-	return a < 0xC0000200 ? m.m_maincpu.io_register_r((a - 0xC0000000) >> 4) : 0xFFFF;
-}
-
 u16 tunit_machine::program_r(tunit_machine &m, offs_t a) { return m.program_word((a - 0x1F800000) >> 4); }
 
 // write handlers
 
-void tunit_machine::ram_w(tunit_machine &m, offs_t a, u16 data, u16 mask)
-{
-	COMBINE_DATA_impl(m.m_ram[(a - RAM_BASE) >> 4], data, mask);
-}
-
-void tunit_machine::vram_w(tunit_machine &m, offs_t a, u16 data, u16 mask) { m.m_video.vizudide_vram_w(a >> 4, data, mask); }
-
 void tunit_machine::cmos_w(tunit_machine &m, offs_t a, u16 data, u16 mask)
 {
-	const u32 i = (a - 0x01400000) >> 4;
+	const u32 i = (a - CMOS_BASE) >> 4;
 	if (i < CMOS_WORDS)
 		COMBINE_DATA_impl(m.m_nvram[i], data, mask);
-}
-
-void tunit_machine::palette_w(tunit_machine &m, offs_t a, u16 data, u16 mask)
-{
-	const u32 i = (a - 0x01800000) >> 4;
-	COMBINE_DATA_impl(m.m_palram[i], data, mask);
-	m.m_pens[i] = palette_pen(m.m_palram[i]);
 }
 
 void tunit_machine::dma_w(tunit_machine &m, offs_t a, u16 data, u16 mask)
@@ -219,12 +164,6 @@ void tunit_machine::dcs_command_w(tunit_machine &m, offs_t a, u16 data, u16 mask
 	m.m_dcs->data_w(data & 0xFF);
 }
 
-void tunit_machine::io_register_w(tunit_machine &m, offs_t a, u16 data, u16 mask)
-{
-	if (a < 0xC0000200)
-		m.m_maincpu.io_register_w((a - 0xC0000000) >> 4, data, mask);
-}
-
 // arcade_machine
 
 void tunit_machine::reset()
@@ -242,19 +181,6 @@ void tunit_machine::reset()
 		m_dcs->reset_w(1);
 	}
 	m_fake_sound_state = 0;
-}
-
-void tunit_machine::run_frame() { run_until_next_frame(m_machine, m_frames); }
-
-double tunit_machine::refresh_hz() const
-{
-	return m_machine.screen().frame_period().as_hz();
-}
-
-void tunit_machine::capture_frame()
-{
-	capture_picture(m_machine.screen(), m_pens, m_frame, m_vis_w, m_vis_h);
-	m_frames++;
 }
 
 void tunit_machine::set_inputs(const cabinet_inputs &in)
@@ -279,11 +205,6 @@ void tunit_machine::set_inputs(const cabinet_inputs &in)
 void tunit_machine::set_dips(const dip_settings &d)
 {
 	m_dsw = m_game == tunit_game::zv ? switch_word(0xFE7D, 8, true, d) : switch_word(0xFC7D, 9, true, d);
-}
-
-std::string tunit_machine::status() const
-{
-	return string_format("dma=%llu", static_cast<unsigned long long>(m_video.m_dma_count));
 }
 
 cpu_device *tunit_machine::soundcpu()

@@ -1,43 +1,15 @@
 #include "board/wunit.h"
 
-namespace {
-
-constexpr u32 WUNIT_CPU_CLOCK = 50'000'000;
-
-} // namespace
-
 wunit_machine::wunit_machine(wunit_roms roms, wunit_game game)
-	: m_maincpu(machine_config(), "maincpu", nullptr, WUNIT_CPU_CLOCK), m_video(m_machine, vizudide_video_device::wunit),
-	  m_dcs(m_machine, dcs_audio::k8), m_roms(std::move(roms)), m_game(game)
+	: tms34010_board(vizudide_video_device::wunit), m_dcs(m_machine, dcs_audio::k8), m_roms(std::move(roms)),
+	  m_game(game)
 {
 	m_slow_ram_bits = m_game == wunit_game::rov3 ? ROV3_SLOW_RAM_BITS : 0;
 
-	m_roms.program.resize(PROGRAM_BYTES, 0xFF);
-	m_program = program_words(m_roms.program);
-	// The video device zero-fills its own copy well past this length, so only a longer image
-	// needs cutting.
-	if (m_roms.gfx.size() > GFX_BYTES)
-		m_roms.gfx.resize(GFX_BYTES);
-
-	m_ram.assign(RAM_WORDS, 0);
-	m_nvram.assign(CMOS_WORDS, 0);
-	m_palram.assign(PALETTE_WORDS, 0);
-	m_pens.fill(0);
-
-	m_mixer.init(m_machine, 48000);
-
-	screen_device &screen = m_machine.screen();
-	screen.set_raw(8'000'000, 506, 101, 501, 289, 20, 274);
-	screen.m_update_ind16 = [this](screen_device &s, bitmap_ind16 &b, const rectangle &clip) { m_maincpu.tms340x0_ind16(s, b, clip); };
-	screen.on_vblank = [this] { capture_frame(); };
-
-	wire_main_board(m_machine, m_maincpu, m_video, this, 8'000'000, 1);
-
-	m_video.set_gfx_rom_large(true);
-	m_video.start(m_roms.gfx.data(), m_roms.gfx.size());
-	// The device keeps its own padded copy and nothing reads this one again.
-	m_roms.gfx = {};
-	m_video.dma_irq_cb = [this](int state) { m_maincpu.set_input_line(0, state); };
+	// Unlike the T-Unit, no program-counter hint: the processor's log lines show PC 0.
+	start_main_board(m_roms.program, m_roms.gfx,
+		{.hblank_end = 101, .hblank_start = 501, .pixel_clock = 8'000'000, .pixels_per_clock = 1});
+	start_video(m_roms.gfx, true);
 
 	m_dcs.start(m_roms.dcs, m_mixer);
 
@@ -53,7 +25,7 @@ wunit_machine::wunit_machine(wunit_roms roms, wunit_game game)
 // The read and write maps, first matching row first.
 void wunit_machine::build_map()
 {
-	m_map.map_read(0x01000000, 0x013FFFFF, [](wunit_machine &m, offs_t a) -> u16 { return m.m_ram[(a - RAM_BASE) >> 4]; });
+	m_map.map_read(0x01000000, 0x013FFFFF, ram_r);
 	m_map.map_read(0x00000000, 0x003FFFFF, vram_r);
 	m_map.map_read(0x02000000, 0x06FFFFFF, gfxrom_r);
 	m_map.map_read(0x01400000, 0x0145FFFF, cmos_r);
@@ -65,7 +37,7 @@ void wunit_machine::build_map()
 	m_map.map_read(0x01B00000, 0x01B0001F, control_r);
 	m_map.map_read(0xC0000000, 0xC00001FF, io_register_r);
 
-	m_map.map_write(0x01000000, 0x013FFFFF, ram_w);
+	m_map.map_write(0x01000000, 0x013FFFFF, slow_ram_w);
 	m_map.map_write(0x00000000, 0x003FFFFF, vram_w);
 	m_map.map_write(0x01400000, 0x0145FFFF, cmos_w);
 	m_map.map_write(0x01480000, 0x014FFFFF, cmos_enable_w);
@@ -88,15 +60,7 @@ void wunit_machine::build_map()
 
 // read handlers: each checks the part of its page that its range covers
 
-u16 wunit_machine::vram_r(wunit_machine &m, offs_t a) { return m.m_video.vizudide_vram_r(a >> 4); }
-
 u16 wunit_machine::gfxrom_r(wunit_machine &m, offs_t a) { return m.m_video.wunit_gfxrom_r((a - 0x02000000) >> 4); }
-
-u16 wunit_machine::cmos_r(wunit_machine &m, offs_t a)
-{
-	const u32 i = (a - 0x01400000) >> 4;
-	return i < CMOS_WORDS ? m.m_nvram[i] : 0xFFFF;
-}
 
 u16 wunit_machine::sound_data_r(wunit_machine &m, offs_t a)
 {
@@ -115,8 +79,6 @@ u16 wunit_machine::io_r(wunit_machine &m, offs_t a)
 	return 0xFFFF;
 }
 
-u16 wunit_machine::palette_r(wunit_machine &m, offs_t a) { return m.m_palram[(a - 0x01880000) >> 4]; }
-
 // The DMA registers answer at 0x01A00000 and, with address bit 19 ignored, at 0x01A80000.
 u16 wunit_machine::dma_r(wunit_machine &m, offs_t a)
 {
@@ -130,26 +92,19 @@ u16 wunit_machine::control_r(wunit_machine &m, offs_t a)
 	return a < 0x01B00020 ? m.m_video.wunit_control_r() : 0xFFFF;
 }
 
-u16 wunit_machine::io_register_r(wunit_machine &m, offs_t a)
-{
-	return a < 0xC0000200 ? m.m_maincpu.io_register_r((a - 0xC0000000) >> 4) : 0xFFFF;
-}
-
 // write handlers
 
-void wunit_machine::ram_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
+void wunit_machine::slow_ram_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
 {
 	COMBINE_DATA_impl(m.m_ram[(a - RAM_BASE) >> 4], data, mask);
 	if (a - ROV3_SLOW_RAM < m.m_slow_ram_bits)
 		m.m_maincpu.adjust_icount(-ROV3_SLOW_RAM_CYCLES);
 }
 
-void wunit_machine::vram_w(wunit_machine &m, offs_t a, u16 data, u16 mask) { m.m_video.vizudide_vram_w(a >> 4, data, mask); }
-
 // Each enable lets exactly one CMOS write through.
 void wunit_machine::cmos_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
 {
-	const u32 i = (a - 0x01400000) >> 4;
+	const u32 i = (a - CMOS_BASE) >> 4;
 	if (i >= CMOS_WORDS || !m.m_cmos_write_enable)
 		return;
 	COMBINE_DATA_impl(m.m_nvram[i], data, mask);
@@ -175,13 +130,6 @@ void wunit_machine::io_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
 	m.m_iodata[k] = v;
 }
 
-void wunit_machine::palette_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
-{
-	const u32 i = (a - 0x01880000) >> 4;
-	COMBINE_DATA_impl(m.m_palram[i], data, mask);
-	m.m_pens[i] = palette_pen(m.m_palram[i]);
-}
-
 void wunit_machine::dma_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
 {
 	if ((a & 0xFFF7FF00) == 0x01A00000)
@@ -194,12 +142,6 @@ void wunit_machine::control_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
 		m.m_video.wunit_control_w(0, data, mask);
 }
 
-void wunit_machine::io_register_w(wunit_machine &m, offs_t a, u16 data, u16 mask)
-{
-	if (a < 0xC0000200)
-		m.m_maincpu.io_register_w((a - 0xC0000000) >> 4, data, mask);
-}
-
 // arcade_machine
 
 void wunit_machine::reset()
@@ -207,14 +149,6 @@ void wunit_machine::reset()
 	m_maincpu.reset();
 	m_dcs.reset_w(0);
 	m_dcs.reset_w(1);
-}
-
-void wunit_machine::run_frame() { run_until_next_frame(m_machine, m_frames); }
-
-void wunit_machine::capture_frame()
-{
-	capture_picture(m_machine.screen(), m_pens, m_frame, m_vis_w, m_vis_h);
-	m_frames++;
 }
 
 void wunit_machine::set_inputs(const cabinet_inputs &in)
@@ -229,8 +163,3 @@ void wunit_machine::set_inputs(const cabinet_inputs &in)
 }
 
 void wunit_machine::set_dips(const dip_settings &d) { m_ports[2] = switch_word(0xFD7D, 9, false, d); }
-
-std::string wunit_machine::status() const
-{
-	return string_format("dma=%llu", static_cast<unsigned long long>(m_video.m_dma_count));
-}
