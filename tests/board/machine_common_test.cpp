@@ -66,11 +66,15 @@ TEST(nvram, round_trip_and_partial_loads)
 		const char *name;
 		std::unique_ptr<arcade_machine> (*make)();
 		size_t bytes;
+		void (*hold_sound)(arcade_machine &m); // the main program's write that holds the sound board in reset
 	};
 	const board boards[] = {
-		{"zv", [] { return make_tunit(tunit_game::zv); }, 16384},
-		{"vi2", [] { return make_tunit(tunit_game::vi2); }, 16384},
-		{"zv3", [] { return make_wunit(wunit_game::zv3); }, 49152},
+		{"zv", [] { return make_tunit(tunit_game::zv); }, 16384,
+			[](arcade_machine &m) { static_cast<tunit_machine &>(m).write(0x01D01030, 0x0042, 0xFFFF); }},
+		{"vi2", [] { return make_tunit(tunit_game::vi2); }, 16384,
+			[](arcade_machine &m) { static_cast<tunit_machine &>(m).write(0x01D01030, 0x0011, 0xFFFF); }},
+		{"zv3", [] { return make_wunit(wunit_game::zv3); }, 49152,
+			[](arcade_machine &m) { static_cast<wunit_machine &>(m).write(0x01800010, 0x0010, 0xFFFF); }},
 	};
 	for (const board &b : boards)
 	{
@@ -96,6 +100,17 @@ TEST(nvram, round_trip_and_partial_loads)
 		std::vector<u8> reversed(longer.rbegin(), longer.rend());
 		m->set_nvram(reversed);
 		EXPECT_EQ(m->nvram(), std::vector<u8>(reversed.begin(), reversed.begin() + std::ptrdiff_t(b.bytes))) << b.name;
+
+		// The reset that follows a load (or F3) starts the sound board again, whatever the last sound command
+		// left it in: held in reset, the game would play in silence.
+		b.hold_sound(*m);
+		cpu_device &sound = *m->soundcpu();
+		ASSERT_TRUE(sound.in_reset()) << b.name;
+		m->reset();
+		EXPECT_FALSE(sound.in_reset()) << b.name;
+		const u64 cycles = sound.total_cycles();
+		m->run_frame();
+		EXPECT_GT(sound.total_cycles(), cycles) << b.name << ": the sound processor runs";
 	}
 
 	// A T-Unit image on the Rero Dava fills its first 8192 words; the words are low byte first.
