@@ -15,6 +15,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -37,7 +38,14 @@ const char *const INI = "[video]\nscale=1\nopengl=0\nfullscreen=0\n";
 // through them).
 const std::vector<std::string> AS_ORDINARY_USER = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
 
-// Everything below the folder, by relative path: the file's bytes and mode, or the kind of entry.
+std::string read_text(const std::string &path)
+{
+	std::ostringstream s;
+	s << std::ifstream(path, std::ios::binary).rdbuf();
+	return s.str();
+}
+
+// Everything below the folder, by relative path: the mode, and a file's size and CRC-32 or the kind of entry.
 using listing = std::map<std::string, std::string>;
 
 listing list_folder(const std::string &folder)
@@ -48,9 +56,13 @@ listing list_folder(const std::string &folder)
 		struct stat st{};
 		lstat(e.path().c_str(), &st);
 		std::ostringstream what;
-		what << std::oct << (st.st_mode & 07777) << ' ';
+		what << std::oct << (st.st_mode & 07777) << std::dec << ' ';
 		if (S_ISREG(st.st_mode))
-			what << std::ifstream(e.path(), std::ios::binary).rdbuf();
+		{
+			const std::string bytes = read_text(e.path());
+			what << bytes.size() << " bytes, CRC-32 " << std::hex
+			     << crc32(0, reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size()));
+		}
 		else
 			what << (S_ISDIR(st.st_mode) ? "folder" : S_ISFIFO(st.st_mode) ? "pipe" : "other");
 		out[fs::relative(e.path(), folder).string()] = what.str();
@@ -63,13 +75,6 @@ void give_to_ordinary_user(const std::string &folder)
 	chown(folder.c_str(), ORDINARY_USER, ORDINARY_USER);
 	for (const auto &e : fs::recursive_directory_iterator(folder))
 		lchown(e.path().c_str(), ORDINARY_USER, ORDINARY_USER);
-}
-
-std::string read_text(const std::string &path)
-{
-	std::ostringstream s;
-	s << std::ifstream(path, std::ios::binary).rdbuf();
-	return s.str();
 }
 
 void write_text(const std::string &path, const std::string &text)
@@ -210,7 +215,8 @@ TEST(user_files_e2e_posix, the_settings_file_is_written_only_where_the_user_lets
 		{
 			config c;
 			parse_config(INI, c);
-			EXPECT_EQ(after["zv_velkor.ini"], "640 " + config_text(c)) << "the run's settings, in the user's mode";
+			EXPECT_EQ(read_text(folder / "zv_velkor.ini"), config_text(c)) << "the run's settings";
+			EXPECT_EQ(after["zv_velkor.ini"].substr(0, 4), "640 ") << "in the user's mode";
 			after["zv_velkor.ini"] = before.at("zv_velkor.ini");
 			EXPECT_EQ(after, before) << "nothing else is touched";
 			EXPECT_FALSE(log_has(log, "Could not save")) << read_text(log);
