@@ -158,7 +158,8 @@ TEST(screenshot, the_app_names_menu_or_the_game_and_says_where_it_went)
 	g_lang_en = false;
 	r.a.game_index = 0;
 	r.a.save_screenshot(px.data(), 5, 3);
-	EXPECT_EQ(r.a.msg.rfind("No se pudo guardar " + (dir.path / "screenshots" / "zv_").string(), 0), 0u) << r.a.msg;
+	// named by its place in the program folder: the game's message line is cut at the picture's width
+	EXPECT_EQ(r.a.msg.rfind("No se pudo guardar " + (fs::path("screenshots") / "zv_").string(), 0), 0u) << r.a.msg;
 }
 
 } // namespace
