@@ -154,7 +154,7 @@ std::string app::shown_path(const std::string &path) const
 
 std::string app::save_failure(const std::string &path, const std::error_code &why) const
 {
-	return (g_lang_en ? "Could not save " : "No se pudo guardar ") + shown_path(path) + ": " + file_error_text(why);
+	return tr("Could not save ", "No se pudo guardar ") + shown_path(path) + ": " + file_error_text(why);
 }
 
 std::string file_error_text(const std::error_code &why)

@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/gl_present.h"
+#include "app/language.h"
 #include "app/netplay.h"
 #include "board/machine.h"
 
@@ -19,8 +20,6 @@ class game_catalog;
 struct game_info;
 
 
-// true selects English, false Spanish; a text takes the language in force when it is composed.
-extern bool g_lang_en;
 
 // The screens the main loop runs, values of app::screen.
 constexpr int screen_menu = 0;

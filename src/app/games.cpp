@@ -257,7 +257,7 @@ std::string rom_table_message(const rom_table_error &e)
 	}
 	std::string s = g_lang_en ? std::string("ROM table file ") + ROM_TABLE_FILE : std::string("fichero de tablas de ROM ") + ROM_TABLE_FILE;
 	if (e.line > 0)
-		s += (g_lang_en ? ", line " : ", linea ") + std::to_string(e.line);
+		s += tr(", line ", ", linea ") + std::to_string(e.line);
 	s += ": ";
 	s += g_lang_en ? what.en : what.es;
 	if (e.fault == rom_table_fault::too_large)

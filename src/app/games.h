@@ -3,6 +3,7 @@
 // program, so a ROM set is recognised only once that file lists it.
 #pragma once
 
+#include "app/language.h"
 #include "emu/emucore.h"
 
 #include <array>
@@ -12,10 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The language of every user text: English when set, Spanish otherwise. A text takes the language in
-// force when it is composed. Defined here, in the application library; the front end sets it.
-extern bool g_lang_en;
 
 // One row of the game table; all texts are program-lifetime constants.
 struct game_info

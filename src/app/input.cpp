@@ -129,7 +129,7 @@ void app::hot_key(const SDL_KeyboardEvent &key)
 		const float v = std::clamp(cfg.volume + step, 0.0f, 1.0f);
 		cfg.volume = v;
 		const int pct = v >= 1.0f ? 100 : v <= 0.0f ? 0 : percent(v);
-		message((g_lang_en ? "Volume " : "Volumen ") + std::to_string(pct) + "%", 1200);
+		message(tr("Volume ", "Volumen ") + std::to_string(pct) + "%", 1200);
 	};
 	switch (key.keysym.sym)
 	{
@@ -163,15 +163,15 @@ void app::hot_key(const SDL_KeyboardEvent &key)
 		cfg.shader = (cfg.shader + 1) % 5;
 		std::string text = std::string("Video: ") + shader_name(cfg.shader);
 		if (!gl.active)
-			text += g_lang_en ? " (no OpenGL: approximate)" : " (sin OpenGL: aproximado)";
+			text += tr(" (no OpenGL: approximate)", " (sin OpenGL: aproximado)");
 		message(text, 2500);
 		break;
 	}
 	case SDLK_F5:
 		cfg.integer_scale = !cfg.integer_scale;
 		message(cfg.integer_scale
-			? (g_lang_en ? "Integer scaling (pixel perfect): ON" : "Escalado entero (pixel perfect): SI")
-			: (g_lang_en ? "Integer scaling: OFF (fill screen)" : "Escalado entero: NO (llenar pantalla)"),
+			? tr("Integer scaling (pixel perfect): ON", "Escalado entero (pixel perfect): SI")
+			: tr("Integer scaling: OFF (fill screen)", "Escalado entero: NO (llenar pantalla)"),
 			2500);
 		break;
 	case SDLK_F6:
@@ -180,13 +180,13 @@ void app::hot_key(const SDL_KeyboardEvent &key)
 		const bool wrap = cfg.scanline_strength >= 0.95f;
 		cfg.scanline_strength = wrap ? 0.2f : std::min(cfg.scanline_strength + 0.2f, 1.0f);
 		const int pct = wrap ? 20 : percent(cfg.scanline_strength);
-		message((g_lang_en ? "Scanline strength: " : "Intensidad de scanlines: ") + std::to_string(pct) + "%", 2500);
+		message(tr("Scanline strength: ", "Intensidad de scanlines: ") + std::to_string(pct) + "%", 2500);
 		break;
 	}
 	case SDLK_F7:
 	{
 		cfg.aspect = (std::clamp(cfg.aspect, 0, 3) + 1) % 4;
-		message((g_lang_en ? "Aspect: " : "Aspecto: ") + std::string((g_lang_en ? aspect_en : aspect_es)[cfg.aspect]),
+		message(tr("Aspect: ", "Aspecto: ") + std::string((g_lang_en ? aspect_en : aspect_es)[cfg.aspect]),
 			2500);
 		break;
 	}
@@ -203,8 +203,8 @@ void app::hot_key(const SDL_KeyboardEvent &key)
 		if (local_game)
 		{
 			test_switch = !test_switch;
-			message(test_switch ? (g_lang_en ? "TEST switch: ON (service menu)" : "Interruptor TEST: ON (menu de servicio)")
-			                    : (g_lang_en ? "TEST switch: OFF" : "Interruptor TEST: OFF"),
+			message(test_switch ? tr("TEST switch: ON (service menu)", "Interruptor TEST: ON (menu de servicio)")
+			                    : tr("TEST switch: OFF", "Interruptor TEST: OFF"),
 				2000);
 		}
 		break;

@@ -20,8 +20,6 @@ constexpr u32 ROW_TEXT = 0xFFC8D8FF;
 constexpr u64 MENU_DELAY_NS = 16'000'000;
 constexpr u32 REASON_MS = 6000;
 
-const char *tr(const char *en, const char *es) { return g_lang_en ? en : es; }
-
 int centred_x(int width, int scale, std::string_view s)
 {
 	return width / 2 - 4 * scale * static_cast<int>(s.size());

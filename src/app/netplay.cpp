@@ -2,16 +2,11 @@
 // tick that drive them.
 #include "app/netplay.h"
 
+#include "app/language.h"
+
 #include <algorithm>
 
-extern bool g_lang_en;
-
 namespace {
-
-const char *tr(const char *es, const char *en)
-{
-	return g_lang_en ? en : es;
-}
 
 std::string num(int n)
 {
@@ -151,7 +146,7 @@ std::vector<std::string> netplay::peer_list() const
 	{
 		std::string s = "J" + num(p.slot + 1) + "  " + net_addr_str(p.addr) + "  " + num(p.rtt_ms) + " ms";
 		if (p.ready)
-			s += tr("  listo", "  ready");
+			s += tr("  ready", "  listo");
 		lines.push_back(std::move(s));
 	}
 	return lines;
@@ -310,8 +305,8 @@ void netplay::on_client_message(const net_message &msg)
 {
 	if (std::holds_alternative<net_bye>(msg.body))
 	{
-		stop(state == net_state::running ? tr("el anfitrion ha cerrado la partida", "the host has closed the game")
-		                                 : tr("el anfitrion ha cancelado", "the host has cancelled"));
+		stop(state == net_state::running ? tr("the host has closed the game", "el anfitrion ha cerrado la partida")
+		                                 : tr("the host has cancelled", "el anfitrion ha cancelado"));
 	}
 	else if (auto *chunk = std::get_if<net_chunk>(&msg.body))
 	{
@@ -344,7 +339,7 @@ void netplay::on_client_message(const net_message &msg)
 		}
 	}
 	else if (auto *reject = std::get_if<net_reject>(&msg.body))
-		stop(tr("rechazado: ", "rejected: ") + reject->reason);
+		stop(tr("rejected: ", "rechazado: ") + reject->reason);
 	else if (auto *start = std::get_if<net_start>(&msg.body))
 	{
 		if (got_start || start->nvram_size > net_max_nvram)

@@ -2,9 +2,9 @@
 // and frames messages, state hashes, and the time-outs.
 #include "app/netplay.h"
 
-#include <cassert>
+#include "app/language.h"
 
-extern bool g_lang_en;
+#include <cassert>
 
 void netplay::prepare_tables(int delay)
 {
@@ -207,6 +207,6 @@ bool netplay::check_timeouts(u32 now)
 		stop(g_lang_en ? "no answer from the host (IP, port or firewall?)"
 		               : "no hay respuesta del anfitrion (IP, puerto o cortafuegos?)");
 	else
-		stop(g_lang_en ? "lost the connection with the host" : "se ha perdido la conexion con el anfitrion");
+		stop(tr("lost the connection with the host", "se ha perdido la conexion con el anfitrion"));
 	return true;
 }

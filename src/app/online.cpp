@@ -29,11 +29,6 @@ constexpr u32 NET_MESSAGE_MS = 6000;
 constexpr u64 MENU_DELAY_NS = 16'000'000;
 constexpr u64 LOBBY_DELAY_NS = 10'000'000;
 
-std::string tr(const char *en, const char *es)
-{
-	return g_lang_en ? en : es;
-}
-
 std::string joined(const std::vector<std::string> &list, const char *empty)
 {
 	std::string s;
@@ -248,7 +243,7 @@ void app::net_lobby_frame()
 		if (row < 0)
 			reason = tr("unknown game: ", "juego desconocido: ") + net.game;
 		else if (std::size_t(row) >= available.size() || !available[std::size_t(row)])
-			reason = tr("you don't have ", "no tienes ") + games[std::size_t(row)].title;
+			reason = std::string(tr("you don't have ", "no tienes ")) + games[std::size_t(row)].title;
 		if (reason.empty())
 		{
 			online = true;
@@ -286,7 +281,7 @@ void app::net_lobby_frame()
 	if (net.role == net_role::host)
 	{
 		const game_info *g = offered_game(*this);
-		line(tr("Host: ", "Anfitrion: ") + (g ? g->title : ""), GAME_TITLE);
+		line(std::string(tr("Host: ", "Anfitrion: ")) + (g ? g->title : ""), GAME_TITLE);
 		line("IP: " + joined(local_ips, ""), GREEN);
 		line(tr("UDP port: ", "Puerto UDP: ") + std::to_string(cfg.port) + tr("   delay: ", "   retardo: ") +
 		         std::to_string(cfg.input_delay),

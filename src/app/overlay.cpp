@@ -15,8 +15,6 @@ constexpr u32 GOLD = 0xFFFFD040;
 constexpr u32 KEYS = 0xFFA0E0FF;
 constexpr u32 NOTICE = 0xFFFFFF40;
 
-const char *tr(const char *en, const char *es) { return g_lang_en ? en : es; }
-
 struct help_line
 {
 	u32 colour;

@@ -59,7 +59,7 @@ bool app::start_game(int index, bool from_network)
 	if (index < 0 || size_t(index) >= games.size() || !catalog)
 		return false;
 	const game_info &info = games[size_t(index)];
-	set_title(window, std::string(TITLE) + (g_lang_en ? " - loading " : " - cargando ") + info.title + "...");
+	set_title(window, std::string(TITLE) + tr(" - loading ", " - cargando ") + info.title + "...");
 
 	std::string reason;
 	machine = sys->create_machine(*catalog, info, reason);
@@ -89,11 +89,11 @@ bool app::start_game(int index, bool from_network)
 	joined_game = from_network;
 	screen = screen_game;
 	set_title(window, std::string(TITLE) + " - " + info.title +
-		(online ? (g_lang_en ? "   [ONLINE]" : "   [EN RED]")
-		        : (g_lang_en ? "   [Esc: menu  F1: help]" : "   [Esc: menu  F1: ayuda]")));
+		(online ? tr("   [ONLINE]", "   [EN RED]")
+		        : tr("   [Esc: menu  F1: help]", "   [Esc: menu  F1: ayuda]")));
 	sys->clear_audio(audio_dev);
 	if (!online)
-		message(g_lang_en ? "Press F1 to see the controls" : "Pulsa F1 para ver los controles", 3000);
+		message(tr("Press F1 to see the controls", "Pulsa F1 para ver los controles"), 3000);
 	return true;
 }
 
@@ -124,7 +124,7 @@ void app::stop_game()
 		net.stop();
 		online = false;
 		if (!reason.empty())
-			message((g_lang_en ? "Network: " : "Red: ") + reason, 6000);
+			message(tr("Network: ", "Red: ") + reason, 6000);
 	}
 	screen = screen_menu;
 	sys->clear_audio(audio_dev);

@@ -268,7 +268,7 @@ std::string copy_the_set(std::string_view set)
 
 std::string unknown_game()
 {
-	return g_lang_en ? "unknown game" : "juego desconocido";
+	return tr("unknown game", "juego desconocido");
 }
 
 std::string no_values(std::string_view id)
@@ -316,7 +316,7 @@ bool load_desc(const rom_pool &pool, const rom_desc &d, std::vector<u8> &out, st
 {
 	if (pool.get({}, d.crc, out))
 		return true;
-	reason = (g_lang_en ? "missing " : "no se encuentra ") + d.name;
+	reason = tr("missing ", "no se encuentra ") + d.name;
 	return false;
 }
 

@@ -16,8 +16,6 @@ namespace {
 constexpr u32 SCREENSHOT_MS = 3000;
 constexpr int LAST_SUFFIX = 99;
 
-const char *tr(const char *en, const char *es) { return g_lang_en ? en : es; }
-
 void append_png(png_structp png, png_bytep data, png_size_t length)
 {
 	auto *out = static_cast<std::vector<u8> *>(png_get_io_ptr(png));

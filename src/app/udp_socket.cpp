@@ -1,5 +1,6 @@
 #include "app/udp_socket.h"
 
+#include "app/language.h"
 #include "emu/format.h"
 
 #ifdef _WIN32
@@ -19,8 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-extern bool g_lang_en;
 
 namespace {
 
@@ -106,7 +105,7 @@ bool udp_socket::open(u16 port, std::string &error)
 	const native_socket s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
 	if (handle(s) == native_invalid)
 	{
-		error = g_lang_en ? "could not create the socket" : "no se pudo crear el socket";
+		error = tr("could not create the socket", "no se pudo crear el socket");
 		return false;
 	}
 	sock = handle(s);

@@ -13,8 +13,6 @@ constexpr int BASE_H = 300;
 constexpr u32 GL_FAILURE_MS = 8000;
 constexpr float MENU_ASPECT = 4.0f / 3.0f;
 
-const char *tr(const char *en, const char *es) { return g_lang_en ? en : es; }
-
 SDL_Window *create_window(app_system &sys, const config &cfg, u32 flags)
 {
 	if (cfg.fullscreen)

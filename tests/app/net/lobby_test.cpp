@@ -1,9 +1,8 @@
 // Admission, the lobby, the start with its NVRAM transfer, declining, stopping and time-outs.
+#include "app/language.h"
 #include "online_table.h"
 
 #include <gtest/gtest.h>
-
-extern bool g_lang_en;
 
 namespace {
 

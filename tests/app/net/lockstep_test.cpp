@@ -1,10 +1,9 @@
 // The per-frame exchange, one rule at a time: input delay, merging, what the input and frames messages
 // carry, the host's input window, hashes, history and the stall time.
+#include "app/language.h"
 #include "online_table.h"
 
 #include <gtest/gtest.h>
-
-extern bool g_lang_en;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // A port taken by another program, and the resolver and address discovery inside a network namespace
 // of the test's own, so that nothing leaves this machine.
+#include "app/language.h"
 #include "app/udp_socket.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-
-extern bool g_lang_en;
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The socket on the loopback interface.
+#include "app/language.h"
 #include "app/udp_socket.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
-
-extern bool g_lang_en;
 
 namespace {
 
