@@ -29,32 +29,19 @@ config parsed(const std::string &text)
 	return c;
 }
 
+// The files as the program has always written them: users' files and their diffs rely on the exact text.
+std::string stored(const char *name)
+{
+	std::vector<u8> bytes;
+	EXPECT_TRUE(read_whole_file(std::string(ZV_TEST_DATA_DIR) + "/" + name, bytes)) << name;
+	return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(config_file, first_file_has_the_defaults_in_84_lines)
 {
 	const std::string text = config_text(config{});
-	const auto lines = lines_of(text);
-	ASSERT_EQ(lines.size(), 84u);
-	EXPECT_EQ(text.back(), '\n');
-	EXPECT_EQ(lines[0], "# Zarvek Velkor - configuration / configuracion");
-	EXPECT_EQ(lines[3], "language=auto");
-	EXPECT_EQ(lines[6], "scale=3");
-	EXPECT_EQ(lines[9], "shader=3");
-	EXPECT_EQ(lines[13], "scanline_strength=0.6");
-	EXPECT_EQ(lines[18], "volume=0.8");
-	EXPECT_EQ(lines[21], "port=7845");
-	EXPECT_EQ(lines[22], "input_delay=4");
-	EXPECT_EQ(lines[23], "last_host=");
-	EXPECT_EQ(lines[34], "[keys]");
-	EXPECT_EQ(lines[35][0], '#');
-	EXPECT_EQ(lines[36], "p1_up=Up");
-	EXPECT_EQ(lines[40], "p1_high_punch=A");
-	EXPECT_EQ(lines[36 + 12 * 2 + 5], "p3_block=Keypad /");
-	for (int k = 0; k < 10; k++)
-		EXPECT_EQ(lines[36 + 36 + k], std::string("p4_") + kNames[k] + "=");
-	EXPECT_EQ(lines[82], "p4_start=4");
-	EXPECT_EQ(lines[83], "p4_coin=8");
-	EXPECT_EQ(text.find("smooth"), std::string::npos);
-	EXPECT_EQ(text.find("powerup"), std::string::npos);
+	EXPECT_EQ(text, stored("default_settings.ini"));
+	EXPECT_EQ(lines_of(text).size(), 84u);
 }
 
 TEST(config_file, written_settings_read_back_equal)
@@ -75,6 +62,7 @@ TEST(config_file, written_settings_read_back_equal)
 	c.dips = { false, 2, false, false, false, false, false, false };
 	c.keys[3][0] = SDL_SCANCODE_KP_ENTER;
 	c.keys[0][5] = SDL_SCANCODE_EQUALS;
+	EXPECT_EQ(config_text(c), stored("changed_settings.ini")) << "every written key away from its default";
 	const config back = parsed(config_text(c));
 	EXPECT_EQ(config_text(back), config_text(c));
 	EXPECT_EQ(back.scanline_strength, 0.35f);
