@@ -208,7 +208,7 @@ bool app::startup()
 	SDL_StopTextInput();
 
 	SDL_AudioSpec want{};
-	want.freq = 48000;
+	want.freq = AUDIO_RATE;
 	want.format = AUDIO_F32;
 	want.channels = 1;
 	want.samples = 1024;

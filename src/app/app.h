@@ -21,12 +21,15 @@ struct game_info;
 
 
 
-// The screens the main loop runs, values of app::screen.
-constexpr int screen_menu = 0;
-constexpr int screen_net_menu = 1;
-constexpr int screen_lobby = 2;
-constexpr int screen_game = 3;
-constexpr int screen_about = 4;
+// The screens the main loop runs.
+enum app_screen : int
+{
+	screen_menu,
+	screen_net_menu,
+	screen_lobby,
+	screen_game,
+	screen_about,
+};
 
 // What the front end takes from the host system. The program uses SDL's and the operating system's;
 // tests put in a clock that moves when asked, an audio queue that records, a keyboard they hold down,
@@ -98,11 +101,12 @@ struct app
 	SDL_Texture *texture = nullptr;
 	gl_presenter gl;
 	int tex_w = 0, tex_h = 0;
+	bool tex_smooth = false; // the 2D presenter's texture was made with the smooth filter
 	SDL_AudioDeviceID audio_dev = 0;
 	std::vector<SDL_GameController *> controllers;
 	std::unique_ptr<game_catalog> catalog;
 	std::unique_ptr<arcade_machine> machine;
-	int screen = screen_menu;
+	app_screen screen = screen_menu;
 	int game_index = -1;
 	int menu_row = 0;
 	bool quit = false;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <variant>
 
 std::array<std::array<int, CONTROLS_PER_PLAYER>, BOUND_PLAYERS> config::default_keys()
 {
@@ -101,52 +102,89 @@ bool apply_binding(config &cfg, std::string_view key, const std::string &value)
 	return true;
 }
 
+// The member a key holds.
+using setting_field = std::variant<int *, bool *, float *, std::string *>;
+
+// One key of the file, described once: the reader and the writer both walk this table, so no key can be
+// read without being written back.
+struct setting
+{
+	const char *section; // written under this header; null for a key that is read and never written
+	const char *key;
+	setting_field (*field)(config &c);
+	int lo = 0, hi = 0;          // the range an integer is kept in
+	const char *comment = nullptr; // the line written just above the key
+	bool language = false;       // "en", "es" or "auto" rather than a number
+};
+
+// In the order the file lists them.
+const setting SETTINGS[] = {
+	{ "general", "language", [](config &c) -> setting_field { return &c.language; }, -1, 1,
+		"# language: es = castellano, en = English (also in the main menu)", true },
+	{ "video", "scale", [](config &c) -> setting_field { return &c.scale; }, 1, 8 },
+	{ "video", "fullscreen", [](config &c) -> setting_field { return &c.fullscreen; } },
+	{ "video", "shader", [](config &c) -> setting_field { return &c.shader; }, 0, SHADER_COUNT - 1,
+		"# shader: 0 nitido, 1 suavizado, 2 scanlines, 3 CRT, 4 CRT curvo" },
+	{ "video", "aspect", [](config &c) -> setting_field { return &c.aspect; }, 0, ASPECT_COUNT - 1,
+		"# aspect: 0 = 4:3 original, 1 = 16:9 panoramico, 2 = 16:10, 3 = llenar ventana" },
+	{ "video", "integer_scale", [](config &c) -> setting_field { return &c.integer_scale; } },
+	{ "video", "scanline_strength", [](config &c) -> setting_field { return &c.scanline_strength; } },
+	{ "video", "opengl", [](config &c) -> setting_field { return &c.opengl; }, 0, 0,
+		"# opengl=0 usa el renderizador SDL basico (sin shaders)" },
+	{ "audio", "volume", [](config &c) -> setting_field { return &c.volume; } },
+	{ "red", "port", [](config &c) -> setting_field { return &c.port; }, 1024, 65535 },
+	{ "red", "input_delay", [](config &c) -> setting_field { return &c.input_delay; }, 1, 10 },
+	{ "red", "last_host", [](config &c) -> setting_field { return &c.last_host; } },
+	{ "dips", "free_play", [](config &c) -> setting_field { return &c.dips.free_play; } },
+	{ "dips", "country", [](config &c) -> setting_field { return &c.dips.country; }, 0, 2,
+		"# country: 0 USA, 1 French, 2 German" },
+	{ "dips", "blood", [](config &c) -> setting_field { return &c.dips.blood; } },
+	{ "dips", "violence", [](config &c) -> setting_field { return &c.dips.violence; } },
+	{ "dips", "low_blows", [](config &c) -> setting_field { return &c.dips.low_blows; } },
+	{ "dips", "attract_sound", [](config &c) -> setting_field { return &c.dips.attract_sound; } },
+	{ nullptr, "scanlines", [](config &c) -> setting_field { return &c.scanlines; } },
+};
+
+const char *const KEYS_COMMENT = "# valores: nombres de tecla de SDL (lista en la documentacion de SDL, SDL_Scancode)";
+
+template <typename... F>
+struct overloaded : F...
+{
+	using F::operator()...;
+};
+template <typename... F>
+overloaded(F...) -> overloaded<F...>;
+
+void apply(const setting &s, config &cfg, const std::string &value)
+{
+	std::visit(overloaded{
+		[&](int *v) {
+			*v = s.language ? (value == "en" ? 1 : value == "es" ? 0 : -1) : clamped(ini_int(value), s.lo, s.hi);
+		},
+		[&](bool *v) { *v = ini_int(value) != 0; },
+		[&](float *v) { *v = unit(ini_float(value)); },
+		[&](std::string *v) { *v = value; },
+	}, s.field(cfg));
+}
+
+std::string value_text(const setting &s, config &cfg)
+{
+	return std::visit(overloaded{
+		[&](int *v) -> std::string {
+			return s.language ? (*v == 1 ? "en" : *v == 0 ? "es" : "auto") : std::to_string(*v);
+		},
+		[](bool *v) -> std::string { return *v ? "1" : "0"; },
+		[](float *v) { return ini_float_text(*v); },
+		[](std::string *v) { return *v; },
+	}, s.field(cfg));
+}
+
 void apply(config &cfg, std::string_view key, const std::string &value)
 {
-	auto flag = [&](bool &b) { b = ini_int(value) != 0; };
-	dip_settings &d = cfg.dips;
-	if (key == "language")
-		cfg.language = value == "en" ? 1 : value == "es" ? 0 : -1;
-	else if (key == "scale")
-		cfg.scale = clamped(ini_int(value), 1, 8);
-	else if (key == "shader")
-		cfg.shader = clamped(ini_int(value), 0, 4);
-	else if (key == "aspect")
-		cfg.aspect = clamped(ini_int(value), 0, 3);
-	else if (key == "port")
-		cfg.port = clamped(ini_int(value), 1024, 65535);
-	else if (key == "input_delay")
-		cfg.input_delay = clamped(ini_int(value), 1, 10);
-	else if (key == "country")
-		d.country = clamped(ini_int(value), 0, 2);
-	else if (key == "fullscreen")
-		flag(cfg.fullscreen);
-	else if (key == "smooth")
-		flag(cfg.smooth);
-	else if (key == "scanlines")
-		flag(cfg.scanlines);
-	else if (key == "integer_scale")
-		flag(cfg.integer_scale);
-	else if (key == "opengl")
-		flag(cfg.opengl);
-	else if (key == "free_play")
-		flag(d.free_play);
-	else if (key == "blood")
-		flag(d.blood);
-	else if (key == "violence")
-		flag(d.violence);
-	else if (key == "low_blows")
-		flag(d.low_blows);
-	else if (key == "attract_sound")
-		flag(d.attract_sound);
-	else if (key == "scanline_strength")
-		cfg.scanline_strength = unit(ini_float(value));
-	else if (key == "volume")
-		cfg.volume = unit(ini_float(value));
-	else if (key == "last_host")
-		cfg.last_host = value;
-	else
-		apply_binding(cfg, key, value);
+	for (const setting &s : SETTINGS)
+		if (key == s.key)
+			return apply(s, cfg, value);
+	apply_binding(cfg, key, value);
 }
 
 } // namespace
@@ -229,48 +267,31 @@ config_read load_config(const std::string &path, config &cfg)
 	return config_read::read;
 }
 
-std::string config_text(const config &c)
+std::string config_text(const config &cfg)
 {
-	const auto b = [](bool v) { return v ? "1" : "0"; };
-	const dip_settings &d = c.dips;
+	config c = cfg; // the table reaches the members through a config it may write
 	std::string t;
 	auto line = [&t](const std::string &s) { t += s, t += '\n'; };
 	line("# Zarvek Velkor - configuration / configuracion");
-	line("[general]");
-	line("# language: es = castellano, en = English (also in the main menu)");
-	line(std::string("language=") + (c.language == 1 ? "en" : c.language == 0 ? "es" : "auto"));
-	line("");
-	line("[video]");
-	line("scale=" + std::to_string(c.scale));
-	line(std::string("fullscreen=") + b(c.fullscreen));
-	line("# shader: 0 nitido, 1 suavizado, 2 scanlines, 3 CRT, 4 CRT curvo");
-	line("shader=" + std::to_string(c.shader));
-	line("# aspect: 0 = 4:3 original, 1 = 16:9 panoramico, 2 = 16:10, 3 = llenar ventana");
-	line("aspect=" + std::to_string(c.aspect));
-	line(std::string("integer_scale=") + b(c.integer_scale));
-	line("scanline_strength=" + ini_float_text(c.scanline_strength));
-	line("# opengl=0 usa el renderizador SDL basico (sin shaders)");
-	line(std::string("opengl=") + b(c.opengl));
-	line("");
-	line("[audio]");
-	line("volume=" + ini_float_text(c.volume));
-	line("");
-	line("[red]");
-	line("port=" + std::to_string(c.port));
-	line("input_delay=" + std::to_string(c.input_delay));
-	line("last_host=" + c.last_host);
-	line("");
-	line("[dips]");
-	line(std::string("free_play=") + b(d.free_play));
-	line("# country: 0 USA, 1 French, 2 German");
-	line("country=" + std::to_string(d.country));
-	line(std::string("blood=") + b(d.blood));
-	line(std::string("violence=") + b(d.violence));
-	line(std::string("low_blows=") + b(d.low_blows));
-	line(std::string("attract_sound=") + b(d.attract_sound));
-	line("");
-	line("[keys]");
-	line("# valores: nombres de tecla de SDL (lista en la documentacion de SDL, SDL_Scancode)");
+	const char *section = nullptr;
+	auto begin_section = [&](const char *name) {
+		if (section)
+			line("");
+		line(std::string("[") + name + "]");
+		section = name;
+	};
+	for (const setting &s : SETTINGS)
+	{
+		if (!s.section)
+			continue;
+		if (!section || std::string_view(section) != s.section)
+			begin_section(s.section);
+		if (s.comment)
+			line(s.comment);
+		line(std::string(s.key) + "=" + value_text(s, c));
+	}
+	begin_section("keys");
+	line(KEYS_COMMENT);
 	for (int p = 0; p < BOUND_PLAYERS; p++)
 		for (int k = 0; k < CONTROLS_PER_PLAYER; k++)
 		{

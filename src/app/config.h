@@ -1,6 +1,7 @@
 // The settings kept in "zv_velkor.ini": the record, its reader and its writer.
 #pragma once
 
+#include "app/video_modes.h"
 #include "board/machine.h"
 
 #include <array>
@@ -21,12 +22,11 @@ struct config
 {
 	int scale = 3;
 	bool fullscreen = false;
-	bool smooth = false;    // the 2D presenter's current texture filter; read, never written
 	bool scanlines = false; // read, never written, used by nothing
-	int shader = 3;
+	int shader = SHADER_CRT;
 	bool integer_scale = true;
 	float scanline_strength = 0.6f;
-	int aspect = 0;
+	int aspect = ASPECT_4_3;
 	bool opengl = true;
 	float volume = 0.8f;
 	int port = 7845;

@@ -2,6 +2,8 @@
 // through SDL, so the program links against no OpenGL library.
 #pragma once
 
+#include "app/video_modes.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -41,7 +43,6 @@ struct shader_row
 	const char *label;
 	const char *fragment; // body, after the header and kFragmentPrefix
 };
-constexpr int SHADER_COUNT = 5;
 extern const shader_row kShaders[SHADER_COUNT];
 extern const char *const kShaderHeaders[2]; // "#version 110", then "#version 100"
 extern const char *const kVertexBody;

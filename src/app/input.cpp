@@ -12,8 +12,8 @@ namespace {
 constexpr int STICK_THRESHOLD = 12000;
 constexpr size_t TYPED_MAX = 60;
 
-const char *const aspect_en[4] = { "4:3 (original)", "16:9 widescreen", "16:10 widescreen", "fill the window" };
-const char *const aspect_es[4] = { "4:3 (original)", "16:9 panoramico", "16:10 panoramico", "llenar la ventana" };
+const char *const aspect_en[ASPECT_COUNT] = { "4:3 (original)", "16:9 widescreen", "16:10 widescreen", "fill the window" };
+const char *const aspect_es[ASPECT_COUNT] = { "4:3 (original)", "16:9 panoramico", "16:10 panoramico", "llenar la ventana" };
 
 
 int percent(float v) { return int(v * 100.0f + 0.5f); }
@@ -160,7 +160,7 @@ void app::hot_key(const SDL_KeyboardEvent &key)
 		break;
 	case SDLK_F4:
 	{
-		cfg.shader = (cfg.shader + 1) % 5;
+		cfg.shader = (cfg.shader + 1) % SHADER_COUNT;
 		std::string text = std::string("Video: ") + shader_name(cfg.shader);
 		if (!gl.active)
 			text += tr(" (no OpenGL: approximate)", " (sin OpenGL: aproximado)");
@@ -185,7 +185,7 @@ void app::hot_key(const SDL_KeyboardEvent &key)
 	}
 	case SDLK_F7:
 	{
-		cfg.aspect = (std::clamp(cfg.aspect, 0, 3) + 1) % 4;
+		cfg.aspect = (std::clamp(cfg.aspect, 0, ASPECT_COUNT - 1) + 1) % ASPECT_COUNT;
 		message(tr("Aspect: ", "Aspecto: ") + std::string((g_lang_en ? aspect_en : aspect_es)[cfg.aspect]),
 			2500);
 		break;

@@ -1,6 +1,7 @@
 // The game menu, the about page, their animated background and the menus' timed-message bar.
 #include "app/app.h"
 #include "app/canvas.h"
+#include "app/colours.h"
 #include "app/games.h"
 #include "app/overlay.h"
 
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr u32 TITLE_GOLD = 0xFFFFC020;
-constexpr u32 WHITE = 0xFFFFFFFF;
-constexpr u32 HIGHLIGHT = 0xFFFFA020;
-constexpr int HIGHLIGHT_ALPHA = 90;
-constexpr u32 HINT_GREY = 0xFFB0B0B0;
-constexpr u32 ROW_TEXT = 0xFFC8D8FF;
 
 constexpr u64 MENU_DELAY_NS = 16'000'000;
 constexpr u32 REASON_MS = 6000;
@@ -71,7 +67,7 @@ void app::draw_background(canvas &c)
 
 void menu_message(canvas &c, std::string_view text)
 {
-	c.blend(0, c.height - 46, c.width, 24, 0xFF800000, 200);
+	c.blend(0, c.height - 46, c.width, 24, ALERT_BAR, 200);
 	c.text_wrap(4, c.height - 43, text.substr(0, 96), WHITE, 10, true);
 }
 
@@ -93,7 +89,7 @@ void draw_game_menu(app &a, canvas &c)
 		const int y = 76 + 25 * d;
 		if (a.menu_row == d)
 			c.blend(12, y - 3, w - 24, 24, HIGHLIGHT, HIGHLIGHT_ALPHA);
-		c.text(20, y, g.title, !ok ? 0xFF707070 : a.menu_row == d ? WHITE : 0xFFFFE080, 1, true);
+		c.text(20, y, g.title, !ok ? 0xFF707070 : a.menu_row == d ? WHITE : GAME_TITLE, 1, true);
 		const std::string_view board = g.board;
 		const int bx = w - 20 - 8 * static_cast<int>(board.size()) - (g.src_badge ? 30 : 0);
 		c.text(bx, y, board, ok ? 0xFFC0A0FF : 0xFF606060, 1, false);
@@ -115,8 +111,8 @@ void draw_game_menu(app &a, canvas &c)
 		c.blend(12, e + 89, w - 24, 14, HIGHLIGHT, HIGHLIGHT_ALPHA);
 	c.text(20, e + 92, tr("About Zarvek Velkor", "Acerca de Zarvek Velkor"), on_about ? WHITE : ROW_TEXT, 1, true);
 
-	c.text(8, h - 21, tr("Enter/A: play   N/Y: online game", "Enter/A: jugar   N/Y: juego en red"), HINT_GREY, 1, true);
-	c.text(8, h - 11, tr("Esc: quit  F4: video  F11: fullscreen", "Esc: salir  F4: video  F11: pant. completa"), HINT_GREY,
+	c.text(8, h - 21, tr("Enter/A: play   N/Y: online game", "Enter/A: jugar   N/Y: juego en red"), GREY, 1, true);
+	c.text(8, h - 11, tr("Esc: quit  F4: video  F11: fullscreen", "Esc: salir  F4: video  F11: pant. completa"), GREY,
 		1, true);
 
 	if (!a.msg.empty() && a.sys->ticks_ms() < a.msg_until)
@@ -144,7 +140,7 @@ void draw_about_page(app &a, canvas &c)
 			"Emulacion: nucleos de VUDI (TMS34010, 6809, ADSP-2105) e ymfm."),
 		0xFFC0C8E0, 10, false);
 
-	centred(c, c.height - 11, tr("Enter / Esc: back", "Enter / Esc: volver"), HINT_GREY, 1, true);
+	centred(c, c.height - 11, tr("Enter / Esc: back", "Enter / Esc: volver"), GREY, 1, true);
 }
 
 void app::menu_frame()

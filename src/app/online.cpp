@@ -2,6 +2,7 @@
 // starts the game and a client receives the host's game and decides whether it can run it here.
 #include "app/app.h"
 #include "app/canvas.h"
+#include "app/colours.h"
 #include "app/games.h"
 #include "app/online.h"
 #include "app/overlay.h"
@@ -13,14 +14,7 @@
 namespace {
 
 constexpr u32 TITLE_ORANGE = 0xFFFF8020;
-constexpr u32 GAME_TITLE = 0xFFFFE080;
-constexpr u32 WHITE = 0xFFFFFFFF;
-constexpr u32 ROW_TEXT = 0xFFC8D8FF;
-constexpr u32 HIGHLIGHT = 0xFFFFA020;
-constexpr int HIGHLIGHT_ALPHA = 90;
 constexpr u32 HELP_GREY = 0xFFA0A0A0;
-constexpr u32 GREEN = 0xFF80FF80;
-constexpr u32 FOOTER_GREY = 0xFFB0B0B0;
 constexpr u32 DIM_GREY = 0xFF808080;
 
 constexpr int NET_ROWS = 5;
@@ -187,7 +181,7 @@ void app::net_menu_frame()
 	c.text_wrap(12, y + 3,
 		typing ? tr("Type the IP and press Enter (Ctrl+V pastes)", "Escribe la IP y pulsa Enter (Ctrl+V pega)")
 		       : tr("Enter: select  Left/Right: change  Esc: back", "Enter: elegir  Izq/Der: cambiar  Esc: volver"),
-		FOOTER_GREY, 10, false);
+		GREY, 10, false);
 
 	if (!msg.empty() && sys->ticks_ms() < msg_until)
 		menu_message(c, msg);
@@ -292,7 +286,7 @@ void app::net_lobby_frame()
 		for (const std::string &p : net.peer_list())
 			line(p, ROW_TEXT);
 		y = 240;
-		line(tr("Enter: start     Esc: cancel", "Enter: empezar     Esc: cancelar"), FOOTER_GREY);
+		line(tr("Enter: start     Esc: cancel", "Enter: empezar     Esc: cancelar"), GREY);
 		line(tr("(you can start alone to try it)", "(puedes empezar solo para probar)"), DIM_GREY);
 	}
 	else
@@ -314,8 +308,8 @@ void app::net_lobby_frame()
 			     WHITE);
 		}
 		y = 240;
-		line(tr("You use the P1 keys / first pad", "Usas los controles de J1 / primer mando"), FOOTER_GREY);
-		line(tr("Esc: cancel", "Esc: cancelar"), FOOTER_GREY);
+		line(tr("You use the P1 keys / first pad", "Usas los controles de J1 / primer mando"), GREY);
+		line(tr("Esc: cancel", "Esc: cancelar"), GREY);
 	}
 
 	if (!msg.empty() && sys->ticks_ms() < msg_until)

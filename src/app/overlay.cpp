@@ -2,6 +2,7 @@
 // timed message line.
 #include "app/app.h"
 #include "app/canvas.h"
+#include "app/colours.h"
 #include "app/overlay.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr u32 WHITE = 0xFFFFFFFF;
-constexpr u32 GREY = 0xFFB0B0B0;
 constexpr u32 GOLD = 0xFFFFD040;
 constexpr u32 KEYS = 0xFFA0E0FF;
 constexpr u32 NOTICE = 0xFFFFFF40;
@@ -64,10 +63,10 @@ void draw_online_status(app &a, canvas &c)
 		std::to_string(a.net.rtt_ms) + "ms";
 	const int l = 8 * static_cast<int>(status.size());
 	c.blend(c.width - l - 6, 0, l + 6, 10, 0xFF000000, 140);
-	c.text(c.width - l - 3, 1, status, 0xFF80FF80, 1, false);
+	c.text(c.width - l - 3, 1, status, GREEN, 1, false);
 	if (a.net.desync)
 	{
-		c.blend(0, 12, c.width, 12, 0xFF800000, 200);
+		c.blend(0, 12, c.width, 12, ALERT_BAR, 200);
 		c.text_wrap(4, 14, tr("DESYNC: restart the online game", "DESINCRONIZACION: reinicia la partida en red"), WHITE,
 			10, false);
 	}
@@ -82,9 +81,9 @@ void draw_online_status(app &a, canvas &c)
 
 const char *shader_name(int i)
 {
-	static constexpr const char *en[5] = {"Sharp (pixel perfect)", "Smooth", "Scanlines", "CRT", "Curved CRT"};
-	static constexpr const char *es[5] = {"Nitido (pixel perfect)", "Suavizado", "Scanlines", "CRT", "CRT curvo"};
-	const int k = std::clamp(i, 0, 4);
+	static constexpr const char *en[SHADER_COUNT] = {"Sharp (pixel perfect)", "Smooth", "Scanlines", "CRT", "Curved CRT"};
+	static constexpr const char *es[SHADER_COUNT] = {"Nitido (pixel perfect)", "Suavizado", "Scanlines", "CRT", "CRT curvo"};
+	const int k = std::clamp(i, 0, SHADER_COUNT - 1);
 	return g_lang_en ? en[k] : es[k];
 }
 

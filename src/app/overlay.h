@@ -16,7 +16,7 @@ struct canvas;
 constexpr int MENU_W = 400;
 constexpr int MENU_H = 300;
 
-// Label of shader i (clamped to 0..4) in the current language.
+// Label of shader i (clamped to the shaders there are) in the current language.
 const char *shader_name(int i);
 
 // The timed-message bar of a menu picture; the caller decides whether a message is current.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr u32 AUDIO_QUEUE_LIMIT = 24000; // bytes: 125 ms of mono 32-bit samples at 48000 Hz
+constexpr u32 AUDIO_QUEUE_LIMIT = AUDIO_RATE / 8 * sizeof(float); // bytes: 125 ms of mono samples
 constexpr float AUDIO_GAIN = 1.6f;
 
 const char *const TITLE = "Zarvek Velkor";

@@ -25,8 +25,9 @@ SDL_Window *create_window(app_system &sys, const config &cfg, u32 flags)
 
 float app::aspect_value() const
 {
-	static constexpr float ratios[4] = {4.0f / 3.0f, 16.0f / 9.0f, 1.6f, 0.0f};
-	return ratios[std::clamp(cfg.aspect, 0, 3)];
+	// filling the window is no ratio at all
+	static constexpr float ratios[ASPECT_COUNT] = {4.0f / 3.0f, 16.0f / 9.0f, 1.6f, 0.0f};
+	return ratios[std::clamp(cfg.aspect, 0, ASPECT_COUNT - 1)];
 }
 
 void app::open_window()
@@ -80,13 +81,13 @@ void app::present(const u32 *pixels, int w, int h, bool is_game)
 		return;
 	}
 
-	const int s = is_game ? cfg.shader : 0;
-	const bool linear = s == 1;
-	if (!texture || w != tex_w || h != tex_h || linear != cfg.smooth)
+	const int s = is_game ? cfg.shader : SHADER_SHARP;
+	const bool linear = s == SHADER_SMOOTH;
+	if (!texture || w != tex_w || h != tex_h || linear != tex_smooth)
 	{
 		if (texture)
 			SDL_DestroyTexture(texture);
-		cfg.smooth = linear;
+		tex_smooth = linear;
 		// The hint applies to textures created after it.
 		SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, linear ? "1" : "0");
 		texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -107,7 +108,7 @@ void app::present(const u32 *pixels, int w, int h, bool is_game)
 	SDL_RenderClear(renderer);
 	SDL_RenderCopy(renderer, texture, nullptr, &r);
 
-	if (s >= 2 && s <= 4 && h > 0 && r.h >= 2 * h)
+	if (s >= SHADER_SCANLINES && s <= SHADER_CURVED_CRT && h > 0 && r.h >= 2 * h)
 	{
 		SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 		// Truncated, then taken modulo 256 by the narrowing; a strength out of all reason draws nothing.

@@ -83,6 +83,9 @@ struct wunit_roms
 	std::vector<u16> dcs;
 };
 
+// Every machine delivers its sound as mono samples at this rate, which the program's audio device plays.
+constexpr int AUDIO_RATE = 48000;
+
 class arcade_machine
 {
 public:
@@ -96,7 +99,7 @@ public:
 	virtual double refresh_hz() const = 0;
 	virtual void set_inputs(const cabinet_inputs &in) = 0;
 	virtual void set_dips(const dip_settings &d) = 0;
-	virtual int audio_rate() const { return 48000; }
+	virtual int audio_rate() const { return AUDIO_RATE; }
 	virtual void take_audio(std::vector<float> &out) = 0;
 	virtual std::vector<u8> nvram() const = 0;
 	virtual void set_nvram(const std::vector<u8> &image) = 0;

@@ -113,7 +113,7 @@ protected:
 		m_palram.assign(PALETTE_WORDS, 0);
 		m_pens.fill(0);
 
-		m_mixer.init(m_machine, 48000);
+		m_mixer.init(m_machine, AUDIO_RATE);
 
 		screen_device &screen = m_machine.screen();
 		screen.set_raw(8'000'000, 506, t.hblank_end, t.hblank_start, 289, 20, 274);

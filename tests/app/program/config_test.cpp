@@ -150,7 +150,8 @@ TEST(config_file, language_bools_and_host)
 	EXPECT_FALSE(parsed("blood=0").dips.blood);
 	EXPECT_EQ(parsed("last_host=  10.0.0.1:99 # home  ").last_host, "10.0.0.1:99 # home");
 	EXPECT_EQ(parsed("last_host=a=b").last_host, "a=b");
-	EXPECT_TRUE(parsed("smooth=1").smooth);
+	EXPECT_TRUE(parsed("scanlines=1").scanlines);
+	EXPECT_EQ(config_text(parsed("smooth=1\nscanlines=1")), config_text(config{})) << "neither is written";
 }
 
 TEST(config_file, bindings)
