@@ -148,7 +148,7 @@ int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
 std::string program_path()
 {
-	// another build of the program (a Release one, for measurements) may stand in
+	// another build of the program (a Release one, say) may stand in
 	const char *other = std::getenv("ZV_E2E_PROGRAM");
 	return other && *other ? other : ZV_PROGRAM_PATH;
 }
