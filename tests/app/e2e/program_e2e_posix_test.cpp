@@ -152,10 +152,8 @@ TEST(program_e2e_posix, english_locale_and_esc_back_to_the_menu)
 	EXPECT_NE(run.title().find("[Esc: menu  F1: help]"), std::string::npos) << run.title();
 	std::this_thread::sleep_for(1s);
 	run.key("Escape");
-	ASSERT_TRUE(run.wait_title("Zarvek Velkor", 10));
-	for (int i = 0; i < 100 && run.title() != "Zarvek Velkor"; i++)
-		std::this_thread::sleep_for(50ms);
-	EXPECT_EQ(run.title(), "Zarvek Velkor");
+	// the menu's title is the game's without its tail
+	ASSERT_TRUE(run.wait_until([&] { return run.title() == "Zarvek Velkor"; })) << run.title();
 	EXPECT_TRUE(file_exists(folder / "saves/zv.nv"));
 	run.key("Escape"); // Esc in the menu quits
 	EXPECT_EQ(run.wait_exit(), 0);
