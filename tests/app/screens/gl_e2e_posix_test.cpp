@@ -95,7 +95,17 @@ public:
 		run.key("Return");
 		if (!run.wait_title_part("   [", 90))
 			return why = "the game did not start: " + run.title(), false;
-		std::this_thread::sleep_for(1500ms); // the bouncers leave their start
+		// the game draws and its bouncers leave their start: a score of pictures, however slow the frames
+		std::vector<u32> last;
+		int pictures = 0;
+		if (!run.wait_until([&] {
+				int w = 0, h = 0;
+				std::vector<u32> now = run.capture(w, h);
+				if (now != last)
+					pictures++, last = std::move(now);
+				return pictures > 20;
+			}))
+			return why = "the game's picture does not move", false;
 		// P and F12 in one poll or in two: either way the machine stops before the picture is saved
 		run.key("p");
 		run.key("F12");
@@ -377,17 +387,13 @@ TEST(gl_e2e_posix, without_glx_the_2d_presenter_plays_the_game)
 	ASSERT_TRUE(run.wait_title_part("   [", 90)) << run.title();
 	EXPECT_EQ(run.title().rfind("Zarvek Velkor - ", 0), 0u) << run.title();
 	// the game's background fills the middle of the window, and the picture moves
-	std::this_thread::sleep_for(1s);
 	int w = 0, h = 0;
-	const std::vector<u32> first = run.capture(w, h);
+	std::vector<u32> first, later;
+	const auto background = [&] { return std::count(first.begin(), first.end(), synthetic_game::BACKGROUND_ARGB); };
+	run.wait_until([&] { return first = run.capture(w, h), background() > 200000; });
 	ASSERT_EQ(w * h, 800 * 600);
-	EXPECT_GT(std::count(first.begin(), first.end(), synthetic_game::BACKGROUND_ARGB), 200000);
-	std::vector<u32> later;
-	for (int i = 0; i < 100 && (later.empty() || later == first); i++)
-	{
-		std::this_thread::sleep_for(200ms);
-		later = run.capture(w, h);
-	}
+	EXPECT_GT(background(), 200000);
+	run.wait_until([&] { return later = run.capture(w, h), later != first; });
 	EXPECT_NE(later, first) << "the picture did not change";
 	run.capture_png(std::string(::testing::TempDir()) + "zv_gl_without_glx.png");
 	run.request_close();
