@@ -1,12 +1,20 @@
 // The real program under a virtual X display, driven as a player drives it: a scratch program folder with
 // the program, a synthetic ROM set and the ROM table file; keys through xdotool; the window read back as a
 // PNG; a close request; the exit code and the files it left. Every process started here is ended here.
+//
+// The program takes one navigation flag per event poll: two keys that land in one poll (behind a slow frame)
+// are one press. So keys go one at a time, and a key that changes the screen is followed by a wait for the
+// screen it leads to (its title, or a picture that shows it) before the next key is sent.
+// With ZV_E2E_STALL=1 in the environment every key finds the program stopped (SIGSTOP) and leaves it so
+// until the test next asks the harness anything else: keys sent without such a wait then land in one poll
+// every time, as they do now and then on a loaded machine.
 #pragma once
 
 #include "support/romset_files.h"
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +73,13 @@ private:
 	scoped_temp_dir m_dir;
 };
 
+// A capture of the window: 0xFFRRGGBB row after row; empty when it could not be read.
+struct picture
+{
+	std::vector<u32> pixels;
+	int width = 0, height = 0;
+};
+
 // One run of the program in a folder on a display.
 class program_run
 {
@@ -85,14 +100,19 @@ public:
 	bool wait_title(const std::string &prefix, double seconds = 20);
 	// Waits until the title contains part; false after the timeout.
 	bool wait_title_part(const std::string &part, double seconds = 20);
+	// Waits until holds() is true, asking again while the program runs; false after the timeout.
+	bool wait_until(const std::function<bool()> &holds, double seconds = 60);
+	// Waits until a capture of the window shows what shows() looks for; last, when given, keeps the last capture.
+	bool wait_picture(const std::function<bool(const picture &)> &shows, picture *last = nullptr, double seconds = 60);
 	std::pair<int, int> window_size();
-	// Focuses the window and types the keys (xdotool key names, e.g. "Return", "Escape", "F1").
-	void key(const std::string &keys);
-	// Presses or releases one key (an xdotool key name) in the window, for holds longer than a tap.
+	// Focuses the window and taps one key (an xdotool key name, e.g. "Return", "Escape", "F1").
+	void key(const std::string &name);
+	// Presses or releases one key in the window, for holds longer than a tap.
 	void key_down(const std::string &name);
 	void key_up(const std::string &name);
 	// The window's content, 0xFFRRGGBB row after row; empty when it cannot be read.
 	std::vector<u32> capture(int &width, int &height);
+	picture grab();
 	// The window's content as a 24-bit PNG file.
 	bool capture_png(const std::string &path);
 	// The window manager's close request (WM_DELETE_WINDOW).
@@ -102,13 +122,17 @@ public:
 	bool running();
 
 private:
-	void xdotool(std::vector<std::string> argv);
+	void send_key(const std::string &action, const std::string &name);
+	// lets a program stopped for ZV_E2E_STALL go on
+	void go_on();
 
 	const xvfb &m_x;
 	pid_t m_pid = -1;
 	int m_status = -1;
 	unsigned long m_window = 0;
 	void *m_dpy = nullptr; // Display *
+	bool m_stall = false;
+	bool m_stopped = false;
 };
 
 // Power of a frequency in mono samples at a rate, averaged over short windowed blocks (about a 20 Hz band).

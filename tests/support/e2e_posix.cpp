@@ -148,7 +148,7 @@ int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
 std::string program_path()
 {
-	// another build of the program (a Release one, for measurements) may stand in
+	// another build of the program (a Release one, say) may stand in
 	const char *other = std::getenv("ZV_E2E_PROGRAM");
 	return other && *other ? other : ZV_PROGRAM_PATH;
 }
@@ -259,6 +259,8 @@ program_run::program_run(const xvfb &x, const program_folder &folder, const std:
 	std::vector<std::string> argv = launcher;
 	argv.push_back(folder / "zv_velkor");
 	m_pid = spawn(argv, e, folder.path(), log_path);
+	const char *stall = std::getenv("ZV_E2E_STALL");
+	m_stall = stall && *stall && std::string(stall) != "0";
 	XSetErrorHandler(ignore_x_errors);
 	m_dpy = XOpenDisplay(x.display().c_str());
 	if (!m_dpy)
@@ -267,13 +269,24 @@ program_run::program_run(const xvfb &x, const program_folder &folder, const std:
 
 program_run::~program_run()
 {
-	end_process(m_pid);
+	go_on();
+	// a pid already waited for may belong to another process by now
+	if (m_status < 0)
+		end_process(m_pid);
 	if (m_dpy)
 		XCloseDisplay(static_cast<Display *>(m_dpy));
 }
 
+void program_run::go_on()
+{
+	if (m_stopped && m_status < 0)
+		kill(m_pid, SIGCONT);
+	m_stopped = false;
+}
+
 bool program_run::running()
 {
+	go_on();
 	if (m_status >= 0)
 		return false;
 	return wait_for(m_pid, 0, m_status) < 0;
@@ -311,7 +324,11 @@ bool program_run::wait_window(double seconds)
 	return false;
 }
 
-std::string program_run::title() { return window_name(static_cast<Display *>(m_dpy), m_window); }
+std::string program_run::title()
+{
+	go_on();
+	return window_name(static_cast<Display *>(m_dpy), m_window);
+}
 
 bool program_run::wait_title(const std::string &prefix, double seconds)
 {
@@ -337,43 +354,64 @@ bool program_run::wait_title_part(const std::string &part, double seconds)
 	return false;
 }
 
+bool program_run::wait_until(const std::function<bool()> &holds, double seconds)
+{
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	while (clock_type::now() < end && running())
+	{
+		if (holds())
+			return true;
+		pause_ms(50);
+	}
+	return false;
+}
+
+bool program_run::wait_picture(const std::function<bool(const picture &)> &shows, picture *last, double seconds)
+{
+	picture p;
+	const bool seen = wait_until([&] { return !(p = grab()).pixels.empty() && shows(p); }, seconds);
+	if (last)
+		*last = std::move(p);
+	return seen;
+}
+
 std::pair<int, int> program_run::window_size()
 {
+	go_on();
 	XWindowAttributes at{};
 	XGetWindowAttributes(static_cast<Display *>(m_dpy), m_window, &at);
 	return { at.width, at.height };
 }
 
-void program_run::xdotool(std::vector<std::string> argv)
+void program_run::send_key(const std::string &action, const std::string &name)
 {
+	if (name.empty() || name.find(' ') != std::string::npos)
+		throw std::invalid_argument("one key at a time, then a wait for what it does: \"" + name + "\"");
+	if (m_stall && !m_stopped && m_status < 0 && kill(m_pid, SIGSTOP) == 0)
+	{
+		// stopped for certain before the key goes out, so it waits for the same poll as any key after it
+		// (an exit is left for wait_exit to collect)
+		siginfo_t info{};
+		m_stopped = waitid(P_PID, id_t(m_pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 && info.si_code == CLD_STOPPED;
+	}
 	auto *d = static_cast<Display *>(m_dpy);
 	XSetInputFocus(d, m_window, RevertToParent, CurrentTime);
 	XSync(d, False);
-	argv.insert(argv.begin(), "xdotool");
 	std::vector<std::string> env = base_env();
 	env.push_back("DISPLAY=" + m_x.display());
 	int st;
-	wait_for(spawn(argv, env), 20, st);
+	wait_for(spawn({ "xdotool", action, name }, env), 20, st);
 }
 
-void program_run::key(const std::string &keys)
-{
-	std::vector<std::string> argv = { "key", "--delay", "60" };
-	for (size_t i = 0; i < keys.size();)
-	{
-		const size_t sp = keys.find(' ', i);
-		argv.push_back(keys.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
-		i = sp == std::string::npos ? keys.size() : sp + 1;
-	}
-	xdotool(argv);
-}
+void program_run::key(const std::string &name) { send_key("key", name); }
 
-void program_run::key_down(const std::string &name) { xdotool({ "keydown", name }); }
+void program_run::key_down(const std::string &name) { send_key("keydown", name); }
 
-void program_run::key_up(const std::string &name) { xdotool({ "keyup", name }); }
+void program_run::key_up(const std::string &name) { send_key("keyup", name); }
 
 std::vector<u32> program_run::capture(int &width, int &height)
 {
+	go_on();
 	auto *d = static_cast<Display *>(m_dpy);
 	std::tie(width, height) = window_size();
 	std::vector<u32> out;
@@ -388,6 +426,13 @@ std::vector<u32> program_run::capture(int &width, int &height)
 			out[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u | u32(XGetPixel(img, x, y) & 0xFFFFFF);
 	XDestroyImage(img);
 	return out;
+}
+
+picture program_run::grab()
+{
+	picture p;
+	p.pixels = capture(p.width, p.height);
+	return p;
 }
 
 bool program_run::capture_png(const std::string &path)
@@ -423,6 +468,7 @@ bool program_run::capture_png(const std::string &path)
 
 void program_run::request_close()
 {
+	go_on();
 	auto *d = static_cast<Display *>(m_dpy);
 	XEvent ev{};
 	ev.xclient.type = ClientMessage;
@@ -437,6 +483,7 @@ void program_run::request_close()
 
 int program_run::wait_exit(double seconds)
 {
+	go_on();
 	if (m_status >= 0)
 		return m_status;
 	if (wait_for(m_pid, seconds, m_status) < 0)

@@ -14,14 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
-#include <optional>
-#include <thread>
+#include <vector>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // A UDP port nobody uses now: the system's pick for a socket bound to port 0, closed again.
 int free_udp_port()
@@ -46,33 +41,7 @@ std::string online_ini(int port)
 		"\ninput_delay=4\nlast_host=127.0.0.1\n";
 }
 
-struct picture
-{
-	std::vector<u32> pixels;
-	int width = 0, height = 0;
-};
-
-picture grab(e2e::program_run &run)
-{
-	picture p;
-	p.pixels = run.capture(p.width, p.height);
-	return p;
-}
-
-// Waits until the window shows what the test asks for; the last picture is kept for the message.
-bool wait_picture(e2e::program_run &run, const std::function<bool(const picture &)> &shows, picture &last,
-	double seconds = 60)
-{
-	const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-	while (std::chrono::steady_clock::now() < end && run.running())
-	{
-		last = grab(run);
-		if (!last.pixels.empty() && shows(last))
-			return true;
-		std::this_thread::sleep_for(100ms);
-	}
-	return false;
-}
+using e2e::picture;
 
 // A line of the online screens, drawn at x (16 in the lobby) at some height between from and to (the lines above it
 // may wrap, so its row is not fixed).
@@ -92,6 +61,12 @@ bool shows_message(const picture &p, std::string_view text)
 	return p.width == MENU_W && p.height == MENU_H &&
 		text_drawn(p.pixels, p.width, 4, p.height - 43, text, 0xFFFFFFFF, 1, true);
 }
+
+// The screens the tests go through, each by a line only it shows.
+bool shows_game_menu(const picture &p) { return shows_line(p, "Choose a game", 0xFFC0C0C0, 61, 61, 148); }
+bool shows_online_menu(const picture &p) { return shows_line(p, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }
+// the online menu with its join row highlighted
+bool shows_join_row(const picture &p) { return shows_line(p, "Join: 127.0.0.1", 0xFFFFFFFF, 76, 76, 20); }
 
 struct box
 {
@@ -140,11 +115,38 @@ bool players_whole(const picture &p)
 		b.count == (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
 }
 
-void hold(e2e::program_run &run, const std::string &key, std::chrono::milliseconds ms)
+// Where the bouncers are: they move on every frame the machine runs, whatever the players do.
+std::vector<box> bouncers(const picture &p)
+{
+	std::vector<box> out;
+	for (const u32 c : synthetic_game::BOUNCER_ARGB)
+		out.push_back(find_colour(p, c));
+	return out;
+}
+
+// Waits until the bouncers have been seen to move n times from the call on. Each move is at least one frame
+// run; the first may come from a frame begun before the call, and one may be the overlay's start message
+// going from over a bouncer.
+bool wait_frames(e2e::program_run &run, int n)
+{
+	std::vector<box> last = bouncers(run.grab());
+	return run.wait_picture([&](const picture &p) {
+		std::vector<box> now = bouncers(p);
+		if (now != last)
+			n--, last = std::move(now);
+		return n <= 0;
+	});
+}
+
+// A press counts only if a frame reads the inputs while the key is down and another once it is up, and a
+// stalled program reads none however long the hold: so the key stays down, and then up, until three moves
+// of the bouncers show a frame that began after the change and read it.
+bool press(e2e::program_run &run, const std::string &key)
 {
 	run.key_down(key);
-	std::this_thread::sleep_for(ms);
+	const bool down = wait_frames(run, 3);
 	run.key_up(key);
+	return wait_frames(run, 3) && down;
 }
 
 std::string shot(const std::string &name) { return std::string(::testing::TempDir()) + "zv_online_" + name + ".png"; }
@@ -177,19 +179,21 @@ TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 	ASSERT_TRUE(client.wait_window());
 
 	// N opens the online menu for the highlighted game; its first row hosts, its second joins the stored address.
-	picture hp, cp;
 	host.key("n");
-	ASSERT_TRUE(wait_picture(host, [](const picture &p) { return shows_line(p, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, hp));
+	ASSERT_TRUE(host.wait_picture(shows_online_menu));
 	host.key("Return");
-	ASSERT_TRUE(wait_picture(host, [](const picture &p) { return shows_line(p, "P1  you (host)", 0xFFC8D8FF); }, hp))
+	ASSERT_TRUE(host.wait_picture([](const picture &p) { return shows_line(p, "P1  you (host)", 0xFFC8D8FF); }))
 		<< "the host's lobby";
 	client.key("n");
-	ASSERT_TRUE(wait_picture(client, [](const picture &p) { return shows_line(p, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, cp));
-	client.key("Down Return");
-	ASSERT_TRUE(wait_picture(client, [](const picture &p) { return shows_line(p, "Connected as player 2  (", 0xFF80FF80); }, cp))
-		<< "the client's lobby";
-	ASSERT_TRUE(wait_picture(host, [](const picture &p) { return shows_line(p, "Players: 2 / 4", 0xFFFFFFFF); }, hp));
-	ASSERT_TRUE(wait_picture(host, [](const picture &p) { return shows_line(p, "J2  127.0.0.1:", 0xFFC8D8FF); }, hp));
+	ASSERT_TRUE(client.wait_picture(shows_online_menu));
+	client.key("Down");
+	ASSERT_TRUE(client.wait_picture(shows_join_row));
+	client.key("Return");
+	ASSERT_TRUE(client.wait_picture([](const picture &p) {
+		return shows_line(p, "Connected as player 2  (", 0xFF80FF80);
+	})) << "the client's lobby";
+	ASSERT_TRUE(host.wait_picture([](const picture &p) { return shows_line(p, "Players: 2 / 4", 0xFFFFFFFF); }));
+	ASSERT_TRUE(host.wait_picture([](const picture &p) { return shows_line(p, "J2  127.0.0.1:", 0xFFC8D8FF); }));
 	EXPECT_TRUE(host.capture_png(shot("host_lobby")));
 	EXPECT_TRUE(client.capture_png(shot("client_lobby")));
 
@@ -199,23 +203,40 @@ TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 	EXPECT_EQ(host.title(), std::string("Zarvek Velkor - ") + game_list()[0].title + "   [ONLINE]");
 	EXPECT_EQ(client.title(), host.title());
 
-	// Both play with the first player's keys: the host moves P1 right, the client P2 down, and each presses
-	// high punch (A) a few times; holds and gaps outlast a frame of the slowest build.
+	// Both play with the first player's keys: each presses high punch (A) a few times, then the host moves
+	// P1 right and the client P2 down, each until its own window shows the move.
 	const int presses = 3;
 	for (int i = 0; i < presses; i++)
 	{
-		hold(host, "a", 400ms);
-		hold(client, "a", 400ms);
-		std::this_thread::sleep_for(400ms);
+		ASSERT_TRUE(press(host, "a")) << "host, press " << i;
+		ASSERT_TRUE(press(client, "a")) << "client, press " << i;
 	}
-	hold(host, "Right", 1500ms);
-	hold(client, "Down", 1500ms);
-	std::this_thread::sleep_for(2s);
+	const double sx = double(MENU_W) / synthetic_game::PICTURE_WIDTH;
+	const int p1_start_x = int(synthetic_game::PLAYER_START[0].x * sx);
+	const auto p1_moved_right = [&](const picture &p) {
+		return players_whole(p) && find_colour(p, synthetic_game::PLAYER_ARGB[0]).x0 > p1_start_x + 4;
+	};
+	const auto p2_moved_down = [](const picture &p) {
+		return players_whole(p) &&
+			find_colour(p, synthetic_game::PLAYER_ARGB[1]).y0 - find_colour(p, synthetic_game::PLAYER_ARGB[0]).y0 > 4;
+	};
+	host.key_down("Right");
+	ASSERT_TRUE(host.wait_picture(p1_moved_right));
+	host.key_up("Right");
+	ASSERT_TRUE(wait_frames(host, 3));
+	client.key_down("Down");
+	ASSERT_TRUE(client.wait_picture(p2_moved_down));
+	client.key_up("Down");
+	ASSERT_TRUE(wait_frames(client, 3));
+	// Both releases are read; a peer runs at most the input delay (4) ahead of the other, so a dozen frames
+	// more on each show both releases on both.
+	ASSERT_TRUE(wait_frames(host, 13));
+	ASSERT_TRUE(wait_frames(client, 13));
 
 	// The player sprites have stopped: both peers must show them at the same places, moved by both players.
 	picture hg, cg;
-	ASSERT_TRUE(wait_picture(host, players_whole, hg, 30));
-	ASSERT_TRUE(wait_picture(client, players_whole, cg, 30));
+	ASSERT_TRUE(host.wait_picture(players_whole, &hg, 30));
+	ASSERT_TRUE(client.wait_picture(players_whole, &cg, 30));
 	EXPECT_TRUE(host.capture_png(shot("host_game")));
 	EXPECT_TRUE(client.capture_png(shot("client_game")));
 	const box h1 = find_colour(hg, synthetic_game::PLAYER_ARGB[0]), h2 = find_colour(hg, synthetic_game::PLAYER_ARGB[1]);
@@ -223,22 +244,24 @@ TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 	EXPECT_EQ(h1, c1) << "player 1's sprite";
 	EXPECT_EQ(h2, c2) << "player 2's sprite";
 	// the start positions, scaled from the machine's picture into the window the same way on both
-	const double sx = double(hg.width) / synthetic_game::PICTURE_WIDTH;
-	EXPECT_GT(h1.x0, int(synthetic_game::PLAYER_START[0].x * sx) + 4) << "P1 moved right";
+	ASSERT_EQ(hg.width, MENU_W);
+	EXPECT_GT(h1.x0, p1_start_x + 4) << "P1 moved right";
 	EXPECT_GT(h2.y0 - h1.y0, 4) << "P2 moved down, P1 did not";
 	EXPECT_FALSE(shows_desync_band(hg));
 	EXPECT_FALSE(shows_desync_band(cg));
-	// a few seconds more for the state hashes (every 30th frame) to be compared
-	std::this_thread::sleep_for(3s);
-	EXPECT_FALSE(shows_desync_band(grab(host)));
-	EXPECT_FALSE(shows_desync_band(grab(client)));
+	// a few state hashes more (every 30th frame) compared
+	EXPECT_TRUE(wait_frames(host, 91));
+	EXPECT_TRUE(wait_frames(client, 91));
+	EXPECT_FALSE(shows_desync_band(host.grab()));
+	EXPECT_FALSE(shows_desync_band(client.grab()));
 	EXPECT_TRUE(host.running() && client.running());
 
 	// The host closes: it writes its NVRAM; the client's game ends with the host's reason and writes none.
 	host.request_close();
 	EXPECT_EQ(host.wait_exit(), 0);
-	ASSERT_TRUE(client.wait_title("Zarvek Velkor", 30));
-	ASSERT_TRUE(wait_picture(client, [](const picture &p) { return shows_message(p, "Network: the host has closed the game"); }, cp, 20));
+	ASSERT_TRUE(client.wait_picture([](const picture &p) {
+		return shows_game_menu(p) && shows_message(p, "Network: the host has closed the game");
+	}));
 	client.request_close();
 	EXPECT_EQ(client.wait_exit(), 0);
 
@@ -262,14 +285,21 @@ TEST(online_e2e_posix, joining_where_nobody_hosts_gives_up_and_returns_to_the_me
 	ASSERT_TRUE(run.wait_window());
 	picture p;
 	run.key("n");
-	ASSERT_TRUE(wait_picture(run, [](const picture &q) { return shows_line(q, "Host a game (host, P1)", 0xFFFFFFFF, 56, 56, 20); }, p));
-	run.key("Down Return");
-	ASSERT_TRUE(wait_picture(run, [](const picture &q) { return shows_line(q, "Waiting for an answer", 0xFFFFFFFF); }, p, 20));
-	// ten seconds without an answer, then the online menu with the reason
-	ASSERT_TRUE(wait_picture(run, [](const picture &q) { return shows_message(q, "Network: no answer from the host"); }, p, 60));
-	EXPECT_TRUE(shows_line(p, "Join: 127.0.0.1", 0xFFFFFFFF, 76, 76, 20)) << "back on the join row of the online menu";
+	ASSERT_TRUE(run.wait_picture(shows_online_menu));
+	run.key("Down");
+	ASSERT_TRUE(run.wait_picture(shows_join_row));
+	run.key("Return");
+	// the lobby waits ten seconds for an answer: its line shows long before
+	ASSERT_TRUE(run.wait_picture([](const picture &q) { return shows_line(q, "Waiting for an answer", 0xFFFFFFFF); },
+		&p, 20));
+	// then the online menu with the reason
+	ASSERT_TRUE(
+		run.wait_picture([](const picture &q) { return shows_message(q, "Network: no answer from the host"); }, &p));
+	EXPECT_TRUE(shows_join_row(p)) << "back on the join row of the online menu";
 	EXPECT_TRUE(run.capture_png(shot("no_host")));
-	run.key("Escape Escape");
+	run.key("Escape");
+	ASSERT_TRUE(run.wait_picture(shows_game_menu));
+	run.key("Escape");
 	EXPECT_EQ(run.wait_exit(), 0);
 }
 

@@ -67,18 +67,14 @@ bool menu_at_some_phase(const std::vector<u32> &seen, int row, bool english, con
 	return false;
 }
 
-// Captures until the window shows the expected menu (the program may still be a frame behind the keys).
+// Captures until the window shows the expected menu (the program may still be frames behind the keys).
 bool window_shows_menu(x_session::program &p, int row, bool english)
 {
-	for (int attempt = 0; attempt < 20; ++attempt)
-	{
+	return p.wait_until([&] {
 		int w = 0, h = 0;
 		const auto seen = p.capture(w, h);
-		if (w == MENU_W && h == MENU_H && menu_at_some_phase(seen, row, english))
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(150));
-	}
-	return false;
+		return w == MENU_W && h == MENU_H && menu_at_some_phase(seen, row, english);
+	});
 }
 
 TEST_F(program_window_posix, shows_the_game_menu_pixel_for_pixel_at_scale_1)
@@ -98,9 +94,13 @@ TEST_F(program_window_posix, arrow_keys_move_the_cursor_and_the_language_row_swi
 	ASSERT_TRUE(window_shows_menu(*p, 0, true));
 	p->key("Down");
 	EXPECT_TRUE(window_shows_menu(*p, 1, true));
-	p->key("Up Up");
+	p->key("Up");
+	EXPECT_TRUE(window_shows_menu(*p, 0, true));
+	p->key("Up");
 	EXPECT_TRUE(window_shows_menu(*p, 5, true)) << "Up from the first row wraps to the about row";
-	p->key("Up Return");
+	p->key("Up");
+	EXPECT_TRUE(window_shows_menu(*p, 4, true));
+	p->key("Return");
 	EXPECT_TRUE(window_shows_menu(*p, 4, false));
 	p->key("Right");
 	EXPECT_TRUE(window_shows_menu(*p, 4, true));
@@ -124,22 +124,21 @@ TEST(program_window_managed_posix, f11_switches_full_screen_and_back)
 	ASSERT_TRUE(window_shows_menu(p, 0, true));
 	auto wait_size = [&](int want_w, int want_h) {
 		int w = 0, h = 0;
-		for (int i = 0; i < 50; ++i)
-		{
-			p.size(w, h);
-			if (w == want_w && h == want_h)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
+		if (p.wait_until([&] { return p.size(w, h), w == want_w && h == want_h; }))
+			return true;
 		ADD_FAILURE() << "window is " << w << " x " << h << ", expected " << want_w << " x " << want_h;
 		return false;
 	};
 	p.key("F11");
 	ASSERT_TRUE(wait_size(1280, 1024));
-	std::this_thread::sleep_for(std::chrono::milliseconds(400));
-	// 4:3 in 1280 x 1024: a 1280 x 960 picture between black bands of 32 rows.
+	// 4:3 in 1280 x 1024: a 1280 x 960 picture between black bands of 32 rows, once the program has drawn
+	// at the new size.
 	int w = 0, h = 0;
-	const auto seen = p.capture(w, h);
+	std::vector<u32> seen;
+	p.wait_until([&] {
+		seen = p.capture(w, h);
+		return seen.size() == size_t(1280) * 1024 && seen[size_t(32) * 1280 + 1279] != 0xFF000000u;
+	});
 	ASSERT_EQ(seen.size(), size_t(1280) * 1024);
 	for (int y : {0, 31, 992, 1023})
 		EXPECT_EQ(seen[size_t(y) * 1280 + 640], 0xFF000000u) << "band row " << y;
@@ -171,18 +170,21 @@ TEST_F(program_window_posix, f12_saves_the_menu_as_png_and_never_replaces_a_file
 		taken.insert(name);
 	}
 
-	p->key("F12");
-	std::this_thread::sleep_for(std::chrono::milliseconds(700));
-	p->key("F12");
 	std::vector<fs::path> made;
-	for (int i = 0; i < 50 && made.size() < 2; ++i)
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		made.clear();
-		for (const auto &e : fs::directory_iterator(shots))
-			if (!taken.count(e.path().filename().string()))
-				made.push_back(e.path());
-	}
+	const auto wait_made = [&](size_t n) {
+		return p->wait_until([&] {
+			made.clear();
+			for (const auto &e : fs::directory_iterator(shots))
+				if (!taken.count(e.path().filename().string()))
+					made.push_back(e.path());
+			return made.size() >= n;
+		});
+	};
+	// the second press comes once the first screenshot is there, so it is a press of its own
+	p->key("F12");
+	ASSERT_TRUE(wait_made(1));
+	p->key("F12");
+	wait_made(2);
 	ASSERT_EQ(made.size(), 2u);
 	for (const auto &name : taken)
 	{

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -94,14 +95,22 @@ public:
 		run.key("Return");
 		if (!run.wait_title_part("   [", 90))
 			return why = "the game did not start: " + run.title(), false;
-		std::this_thread::sleep_for(1500ms); // the bouncers leave their start
+		// the game draws and its bouncers leave their start: a score of pictures, however slow the frames
+		std::vector<u32> last;
+		int pictures = 0;
+		if (!run.wait_until([&] {
+				int w = 0, h = 0;
+				std::vector<u32> now = run.capture(w, h);
+				if (now != last)
+					pictures++, last = std::move(now);
+				return pictures > 20;
+			}))
+			return why = "the game's picture does not move", false;
+		// P and F12 in one poll or in two: either way the machine stops before the picture is saved
 		run.key("p");
-		std::this_thread::sleep_for(500ms);
 		run.key("F12");
-		const auto end = std::chrono::steady_clock::now() + 30s;
 		std::string shot;
-		while ((shot = first_png(folder / "screenshots")).empty() && std::chrono::steady_clock::now() < end)
-			std::this_thread::sleep_for(100ms);
+		run.wait_until([&] { return !(shot = first_png(folder / "screenshots")).empty(); });
 		std::this_thread::sleep_for(300ms); // the file is written whole before its name can be seen, but be patient
 		if (shot.empty() || !read_png(shot, view.source) || view.source.width != SRC_W || view.source.height != SRC_H)
 			return why = "no screenshot of the game", false;
@@ -112,6 +121,11 @@ public:
 	bool capture(std::string &why)
 	{
 		std::this_thread::sleep_for(500ms); // a few presents of the paused frame
+		return read_window(why);
+	}
+
+	bool read_window(std::string &why)
+	{
 		view.window = run.capture(view.w, view.h);
 		if (view.window.empty())
 			return why = "window not readable", false;
@@ -224,27 +238,43 @@ u32 scanline_colour(u32 c, float strength, bool centre)
 	return 0xFF000000u | ch(r) << 16 | ch(g) << 8 | ch(b);
 }
 
-void expect_scanlines(const shader_view &v, float strength)
+struct scanline_check
 {
 	int checked = 0, wrong = 0;
+	std::string first_wrong; // the first few, described
+};
+
+scanline_check check_scanlines(const shader_view &v, float strength)
+{
+	scanline_check r;
 	for (int sy = 0; sy < SRC_H; sy++)
 		for (int sx = 0; sx < SRC_W; sx++)
 		{
 			if (!v.uniform(sx, sy))
 				continue;
-			checked++;
+			r.checked++;
 			const u32 c = v.src(sx, sy);
 			for (int ky = 0; ky < SCALE; ky++)
 				for (int kx = 0; kx < SCALE; kx++)
 				{
 					const u32 want = scanline_colour(c, strength, ky == 1), got = v.block(sx, sy, kx, ky);
-					if (!near(got, want, 3) && wrong++ < 5)
-						ADD_FAILURE() << "strength " << strength << " texel " << sx << "," << sy << " row " << ky
-									  << ": " << std::hex << got << " for " << want;
+					if (!near(got, want, 3) && r.wrong++ < 5)
+					{
+						std::ostringstream o;
+						o << "\n  texel " << sx << "," << sy << " row " << ky << ": " << std::hex << got << " for "
+						  << want;
+						r.first_wrong += o.str();
+					}
 				}
 		}
-	EXPECT_GT(checked, 50000);
-	EXPECT_EQ(wrong, 0) << "of " << checked << " texels at strength " << strength;
+	return r;
+}
+
+void expect_scanlines(const shader_view &v, float strength)
+{
+	const scanline_check r = check_scanlines(v, strength);
+	EXPECT_GT(r.checked, 50000);
+	EXPECT_EQ(r.wrong, 0) << "of " << r.checked << " texels at strength " << strength << r.first_wrong;
 	// the background's outer rows are plainly darker than its middle row
 	const u32 bg = synthetic_game::BACKGROUND_ARGB;
 	EXPECT_LT(blue(scanline_colour(bg, strength, false)) * 10, blue(scanline_colour(bg, strength, true)) * 7);
@@ -257,9 +287,10 @@ TEST(gl_e2e_posix, scanlines_darken_the_outer_rows_of_each_line_by_the_set_stren
 	g.save("zv_gl_shader2_scanlines.png");
 	expect_black_bars(g.view);
 	expect_scanlines(g.view, 0.6f);
-	// F6 raises the strength by a fifth on the running presenter
+	// F6 raises the strength by a fifth on the running presenter, from its next frame on
 	g.run.key("F6");
-	ASSERT_TRUE(g.capture(why)) << why;
+	g.run.wait_until([&] { return g.read_window(why) && check_scanlines(g.view, 0.8f).wrong == 0; });
+	ASSERT_TRUE(g.read_window(why)) << why;
 	expect_scanlines(g.view, 0.8f);
 	EXPECT_EQ(g.close(), 0);
 }
@@ -356,17 +387,13 @@ TEST(gl_e2e_posix, without_glx_the_2d_presenter_plays_the_game)
 	ASSERT_TRUE(run.wait_title_part("   [", 90)) << run.title();
 	EXPECT_EQ(run.title().rfind("Zarvek Velkor - ", 0), 0u) << run.title();
 	// the game's background fills the middle of the window, and the picture moves
-	std::this_thread::sleep_for(1s);
 	int w = 0, h = 0;
-	const std::vector<u32> first = run.capture(w, h);
+	std::vector<u32> first, later;
+	const auto background = [&] { return std::count(first.begin(), first.end(), synthetic_game::BACKGROUND_ARGB); };
+	run.wait_until([&] { return first = run.capture(w, h), background() > 200000; });
 	ASSERT_EQ(w * h, 800 * 600);
-	EXPECT_GT(std::count(first.begin(), first.end(), synthetic_game::BACKGROUND_ARGB), 200000);
-	std::vector<u32> later;
-	for (int i = 0; i < 100 && (later.empty() || later == first); i++)
-	{
-		std::this_thread::sleep_for(200ms);
-		later = run.capture(w, h);
-	}
+	EXPECT_GT(background(), 200000);
+	run.wait_until([&] { return later = run.capture(w, h), later != first; });
 	EXPECT_NE(later, first) << "the picture did not change";
 	run.capture_png(std::string(::testing::TempDir()) + "zv_gl_without_glx.png");
 	run.request_close();

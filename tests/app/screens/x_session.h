@@ -1,5 +1,8 @@
 // The real program in a window of its own X server: Xvfb started for the test, the program copied into a
 // fresh program folder with a configuration file, keys sent with xdotool, the window read back with Xlib.
+// Keys go one at a time, each one that changes what the window shows followed by a wait for what it shows
+// next (the program takes one navigation flag per event poll, and a slow frame leaves two keys to one
+// poll); ZV_E2E_STALL=1 checks that, as the harness in support/e2e.h describes.
 #pragma once
 
 #include "emu/emucore.h"
@@ -15,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +153,8 @@ public:
 		std::ofstream(folder / "zv_velkor.ini") << ini;
 		pid = spawn({(folder / "zv_velkor").string()},
 			{"DISPLAY=" + x.name, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, folder);
+		const char *s = std::getenv("ZV_E2E_STALL");
+		stall = s && *s && std::string(s) != "0";
 		find_window();
 	}
 
@@ -168,6 +175,7 @@ public:
 	}
 	~program()
 	{
+		go_on();
 		stop(pid);
 		std::error_code ec;
 		fs::remove_all(folder, ec);
@@ -175,14 +183,39 @@ public:
 	program(const program &) = delete;
 	program &operator=(const program &) = delete;
 
-	void key(const std::string &keys)
+	// Taps one key (an xdotool key name).
+	void key(const std::string &name)
 	{
+		if (name.empty() || name.find(' ') != std::string::npos)
+			throw std::invalid_argument("one key at a time, then a wait for what it does: \"" + name + "\"");
+		if (stall && !stopped && pid > 0 && kill(pid, SIGSTOP) == 0)
+		{
+			// stopped for certain before the key goes out (an exit is left for wait_exit to collect)
+			siginfo_t info{};
+			stopped = waitid(P_PID, id_t(pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 && info.si_code == CLD_STOPPED;
+		}
 		run("DISPLAY=" + x.name + " xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null; DISPLAY=" +
-			x.name + " xdotool key --delay 120 " + keys);
+			x.name + " xdotool key " + name);
+	}
+
+	// Asks holds() until it is true or the time is over.
+	bool wait_until(const std::function<bool()> &holds, std::chrono::milliseconds timeout = std::chrono::seconds(60))
+	{
+		go_on();
+		const auto until = std::chrono::steady_clock::now() + timeout;
+		for (;;)
+		{
+			if (holds())
+				return true;
+			if (std::chrono::steady_clock::now() >= until)
+				return false;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
 	}
 
 	void size(int &w, int &h)
 	{
+		go_on();
 		window_size(x.display, window, w, h);
 		if (w == 0)
 		{
@@ -202,6 +235,7 @@ public:
 	int quit_from_menu()
 	{
 		key("Escape");
+		go_on();
 		int code = -1;
 		if (!wait_exit(pid, std::chrono::seconds(20), code))
 			return -1;
@@ -215,6 +249,16 @@ public:
 	unsigned long window = 0; // X window id
 
 private:
+	// lets a program stopped for ZV_E2E_STALL go on
+	void go_on()
+	{
+		if (stopped)
+			kill(pid, SIGCONT);
+		stopped = false;
+	}
+
+	bool stall = false, stopped = false;
+
 	static int &counter()
 	{
 		static int n = 0;
