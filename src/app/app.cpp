@@ -186,7 +186,7 @@ std::string file_error_text(const std::error_code &why)
 	};
 	for (const reason &r : reasons)
 		if (why == r.condition)
-			return g_lang_en ? r.en : r.es;
+			return tr(r.en, r.es);
 	return why.message();
 }
 

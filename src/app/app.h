@@ -19,8 +19,6 @@ struct canvas;
 class game_catalog;
 struct game_info;
 
-
-
 // The screens the main loop runs.
 enum app_screen : int
 {
