@@ -17,18 +17,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 constexpr uid_t ORDINARY_USER = 65534;
 // The language follows LANG: C gives English.
@@ -102,31 +99,31 @@ bool bar_shows(const std::vector<u32> &seen, int w, int h, const std::string &te
 	return true;
 }
 
-bool wait_bar(e2e::program_run &run, const std::string &text, double seconds = 30)
+bool wait_bar(e2e::program_run &run, const std::string &text)
 {
-	const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-	while (std::chrono::steady_clock::now() < end && run.running())
-	{
-		int w = 0, h = 0;
-		const std::vector<u32> seen = run.capture(w, h);
-		if (bar_shows(seen, w, h, text))
-			return true;
-		std::this_thread::sleep_for(50ms);
-	}
-	return false;
+	return run.wait_picture([&](const e2e::picture &p) { return bar_shows(p.pixels, p.width, p.height, text); });
 }
 
-// Starts the only game from the menu, lets it run, and leaves it with Esc, waiting for each screen.
-void play_and_leave(e2e::program_run &run)
+// Starts the only game from the menu and waits until it has been seen to draw new pictures a few times.
+void start_the_game(e2e::program_run &run)
 {
 	run.key("Return");
 	ASSERT_TRUE(run.wait_title_part("   [", 60)) << run.title();
-	std::this_thread::sleep_for(2s);
+	std::vector<u32> last = run.grab().pixels;
+	int changes = 5;
+	ASSERT_TRUE(run.wait_picture([&](const e2e::picture &p) {
+		if (p.pixels != last)
+			changes--, last = p.pixels;
+		return changes <= 0;
+	})) << "the game runs";
+}
+
+// Plays the game a little and leaves it with Esc, waiting for each screen.
+void play_and_leave(e2e::program_run &run)
+{
+	ASSERT_NO_FATAL_FAILURE(start_the_game(run));
 	run.key("Escape");
-	ASSERT_TRUE(run.wait_title("Zarvek Velkor", 60));
-	for (int i = 0; i < 600 && run.title() != "Zarvek Velkor"; i++)
-		std::this_thread::sleep_for(50ms);
-	ASSERT_EQ(run.title(), "Zarvek Velkor");
+	ASSERT_TRUE(run.wait_until([&] { return run.title() == "Zarvek Velkor"; })) << run.title();
 }
 
 bool log_has(const std::string &log, const std::string &text)
@@ -160,9 +157,7 @@ TEST(user_files_e2e_posix, a_pipe_in_place_of_a_file_never_holds_the_program_up)
 		ASSERT_TRUE(run.wait_window(60)) << r.pipe;
 		if (r.play)
 		{
-			run.key("Return");
-			ASSERT_TRUE(run.wait_title_part("   [", 60)) << r.pipe << ": " << run.title();
-			std::this_thread::sleep_for(2s);
+			ASSERT_NO_FATAL_FAILURE(start_the_game(run)) << r.pipe;
 		}
 		run.request_close();
 		EXPECT_EQ(run.wait_exit(15), 0) << r.pipe;
@@ -281,7 +276,7 @@ TEST_P(save_file_e2e_posix, a_failed_save_is_told_and_the_old_file_kept)
 	{
 		e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", c.lang }, log, AS_ORDINARY_USER);
 		ASSERT_TRUE(run.wait_window(60));
-		play_and_leave(run);
+		ASSERT_NO_FATAL_FAILURE(play_and_leave(run));
 		if (*c.told)
 		{
 			EXPECT_TRUE(wait_bar(run, c.told)) << "the menu tells " << c.told;
@@ -362,7 +357,7 @@ TEST(user_files_e2e_posix, a_full_disk_is_told_and_the_old_save_kept)
 	{
 		e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "LANG=C" }, log);
 		ASSERT_TRUE(run.wait_window(60));
-		play_and_leave(run);
+		ASSERT_NO_FATAL_FAILURE(play_and_leave(run));
 		EXPECT_TRUE(wait_bar(run, told)) << "the menu tells " << told;
 		run.request_close();
 		EXPECT_EQ(run.wait_exit(15), 0);
