@@ -172,7 +172,7 @@ std::error_code replace_file(const fs::path &from, const fs::path &to)
 }
 
 // Writes everything and reports the first failure of the write, the flush, the sync or the close.
-std::error_code write_and_close(std::FILE *f, const std::vector<u8> &data)
+std::error_code write_and_close(std::FILE *f, const std::vector<u8> &data, bool sync)
 {
 	std::error_code ec;
 	errno = 0;
@@ -180,7 +180,7 @@ std::error_code write_and_close(std::FILE *f, const std::vector<u8> &data)
 		ec = last_errno();
 	if (std::fflush(f) != 0 && !ec)
 		ec = last_errno();
-	if (!ec && !sync_to_disk(f))
+	if (!ec && sync && !sync_to_disk(f))
 		ec = last_errno();
 	if (std::fclose(f) != 0 && !ec)
 		ec = last_errno();
@@ -196,11 +196,7 @@ bool write_in_place(const fs::path &target, const std::vector<u8> &data, std::er
 	std::FILE *f = _wfopen(target.c_str(), L"wb");
 	if (!f)
 		return fail(why, last_errno());
-	std::error_code ec;
-	if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f) != data.size())
-		ec = last_errno();
-	if (std::fclose(f) != 0 && !ec)
-		ec = last_errno();
+	const std::error_code ec = write_and_close(f, data, false);
 	return ec ? fail(why, ec) : true;
 #else
 	const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -265,15 +261,12 @@ std::FILE *create_temp(const fs::path &target, fs::path &temp, std::error_code &
 }
 
 // The replacement keeps what the user set on the file it replaces: its permissions and, where the
-// system allows, its owner.
-void keep_attributes(std::FILE *f, const fs::path &temp, const fs::path &target, const fs::file_status &st)
+// system allows, its owner. (Windows has only the read-only attribute, and such a file is never replaced.)
+void keep_attributes(std::FILE *f, const fs::path &target)
 {
 #ifdef _WIN32
 	(void)f, (void)target;
-	std::error_code ignored;
-	fs::permissions(temp, st.permissions() & fs::perms::mask, ignored);
 #else
-	(void)temp, (void)st;
 	struct stat old{};
 	if (::stat(target.c_str(), &old) != 0)
 		return;
@@ -355,8 +348,8 @@ bool write_whole_file(const std::string &path, const std::vector<u8> &data, std:
 	if (!f)
 		return fail(why, ec);
 	if (replacing)
-		keep_attributes(f, temp, target, st);
-	ec = write_and_close(f, data);
+		keep_attributes(f, target);
+	ec = write_and_close(f, data, true);
 	if (!ec)
 		ec = replace_file(temp, target);
 	if (ec)
