@@ -5,21 +5,77 @@
 // The program takes one navigation flag per event poll: two keys that land in one poll (behind a slow frame)
 // are one press. So keys go one at a time, and a key that changes the screen is followed by a wait for the
 // screen it leads to (its title, or a picture that shows it) before the next key is sent.
-// With ZV_E2E_STALL=1 in the environment every key finds the program stopped (SIGSTOP) and leaves it so
-// until the test next asks the harness anything else: keys sent without such a wait then land in one poll
-// every time, as they do now and then on a loaded machine.
+// Two modes make the faults of a loaded machine show every time (process below): ZV_E2E_STALL=1 and
+// ZV_E2E_SLOW=1.
 #pragma once
 
 #include "support/romset_files.h"
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace e2e {
+
+// The program under test, held back the way a loaded machine holds it back, so that a test which counts
+// frames, samples or moves after waiting for something else, or after a fixed sleep, fails every time.
+// - ZV_E2E_STALL=1: every key finds the program stopped (SIGSTOP), and it stays so until the test next asks
+//   the harness anything else: keys sent without a wait for the screen they lead to then land in one poll.
+// - ZV_E2E_SLOW=1: the program runs slowly and unevenly, stopped and continued at short random intervals
+//   (ZV_E2E_SLOW_SEED picks the intervals; the seed in use is printed).
+// The two combine. Every signal goes to the process while it is certainly not yet collected.
+class process
+{
+public:
+	// held_back: the program under test, which the modes hold back (a helper such as Xvfb runs as it is)
+	process(pid_t pid, bool held_back);
+	// ends the process when it still runs (SIGTERM, then SIGKILL) and collects it
+	~process();
+	process(const process &) = delete;
+	process &operator=(const process &) = delete;
+
+	// In stall mode, stops the process for certain before a key goes out; it stays stopped until go_on.
+	void hold_for_key();
+	// Lets a process held for a key go on.
+	void go_on();
+	// The exit code (128 + the signal when a signal ended it) once the process has ended, waiting at most
+	// seconds; -1 while it runs.
+	int wait_exit(double seconds);
+	bool running() { return wait_exit(0) < 0; }
+	// SIGTERM, then SIGKILL after a while; collects the process.
+	void end();
+
+private:
+	void slow_loop(unsigned seed);
+	// one more or one fewer reason to keep the process stopped; signals it when the count leaves or reaches 0
+	void hold(std::unique_lock<std::mutex> &);
+	void release(std::unique_lock<std::mutex> &);
+	// collects the process when it has ended; call with m_lock held
+	bool collect(int &status);
+
+	pid_t m_pid;
+	int m_status = -1;
+	std::mutex m_lock;
+	std::condition_variable m_quit;
+	bool m_stall = false, m_stall_held = false, m_quitting = false;
+	int m_holds = 0;
+	std::thread m_slow;
+};
+
+// Starts argv[0] (looked up on the search path) with exactly env, in cwd when given, its standard error going
+// to stderr_path when given.
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = {},
+	const std::string &stderr_path = {});
+
+// Our environment without what would steer the program's language, display or SDL drivers.
+std::vector<std::string> base_env();
 
 // The built program (zv_velkor of the same build as the tests).
 std::string program_path();
@@ -30,14 +86,13 @@ class xvfb
 public:
 	// extra: more server arguments, e.g. {"-extension", "GLX"} for a display without OpenGL.
 	explicit xvfb(int width = 1600, int height = 1200, const std::vector<std::string> &extra = {});
-	~xvfb();
 	xvfb(const xvfb &) = delete;
 	xvfb &operator=(const xvfb &) = delete;
 
 	const std::string &display() const noexcept { return m_display; }
 
 private:
-	pid_t m_pid = -1;
+	std::unique_ptr<process> m_server;
 	std::string m_display;
 };
 
@@ -93,17 +148,20 @@ public:
 	program_run(const program_run &) = delete;
 	program_run &operator=(const program_run &) = delete;
 
-	// Waits for the program's top-level window; false after the timeout.
-	bool wait_window(double seconds = 20);
+	// Waits for the program's top-level window and its first picture; false after the timeout.
+	bool wait_window(double seconds = 60);
 	std::string title();
 	// Waits until the title starts with prefix; false after the timeout.
-	bool wait_title(const std::string &prefix, double seconds = 20);
+	bool wait_title(const std::string &prefix, double seconds = 60);
 	// Waits until the title contains part; false after the timeout.
-	bool wait_title_part(const std::string &part, double seconds = 20);
+	bool wait_title_part(const std::string &part, double seconds = 60);
 	// Waits until holds() is true, asking again while the program runs; false after the timeout.
 	bool wait_until(const std::function<bool()> &holds, double seconds = 60);
 	// Waits until a capture of the window shows what shows() looks for; last, when given, keeps the last capture.
 	bool wait_picture(const std::function<bool(const picture &)> &shows, picture *last = nullptr, double seconds = 60);
+	// Waits until the window's picture has been seen to change n times from the call on. A change is a frame
+	// the program drew, or the overlay drawing or taking away a message.
+	bool wait_changes(int n, double seconds = 60);
 	std::pair<int, int> window_size();
 	// Focuses the window and taps one key (an xdotool key name, e.g. "Return", "Escape", "F1").
 	void key(const std::string &name);
@@ -123,16 +181,11 @@ public:
 
 private:
 	void send_key(const std::string &action, const std::string &name);
-	// lets a program stopped for ZV_E2E_STALL go on
-	void go_on();
 
 	const xvfb &m_x;
-	pid_t m_pid = -1;
-	int m_status = -1;
+	process m_process;
 	unsigned long m_window = 0;
 	void *m_dpy = nullptr; // Display *
-	bool m_stall = false;
-	bool m_stopped = false;
 };
 
 // Power of a frequency in mono samples at a rate, averaged over short windowed blocks (about a 20 Hz band).
@@ -140,6 +193,19 @@ double tone_power(const std::vector<float> &samples, double hz, double rate = 48
 
 // Reads a raw 32-bit float file (as SDL's disk audio driver writes it).
 std::vector<float> read_f32(const std::string &path);
+
+// A raw 32-bit float file that a running program writes, read as it grows.
+class growing_f32
+{
+public:
+	explicit growing_f32(std::string path) : m_path(std::move(path)) {}
+	// every whole sample written so far
+	const std::vector<float> &read();
+
+private:
+	std::string m_path;
+	std::vector<float> m_samples;
+};
 
 // The stream the program queued, without the silence the device played while the queue was empty: runs of
 // at least min_run exact zeros (no tone sits at exactly zero that long).

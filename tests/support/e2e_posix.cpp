@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -33,83 +34,6 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = {},
-	const std::string &stderr_path = {})
-{
-	std::vector<char *> a, e;
-	for (const auto &s : argv)
-		a.push_back(const_cast<char *>(s.c_str()));
-	a.push_back(nullptr);
-	for (const auto &s : env)
-		e.push_back(const_cast<char *>(s.c_str()));
-	e.push_back(nullptr);
-	posix_spawn_file_actions_t fa;
-	posix_spawn_file_actions_init(&fa);
-	if (!cwd.empty())
-		posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-	if (!stderr_path.empty())
-		posix_spawn_file_actions_addopen(&fa, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	pid_t pid = -1;
-	const int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
-	posix_spawn_file_actions_destroy(&fa);
-	if (rc != 0)
-		throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
-	return pid;
-}
-
-// Our environment without what would steer the program's language, display or SDL drivers.
-std::vector<std::string> base_env()
-{
-	std::vector<std::string> out;
-	for (char **p = environ; *p; p++)
-	{
-		const std::string s = *p;
-		if (s.rfind("LANG", 0) == 0 || s.rfind("LC_", 0) == 0 || s.rfind("SDL_", 0) == 0 ||
-		    s.rfind("DISPLAY=", 0) == 0 || s.rfind("ASAN_OPTIONS=", 0) == 0 || s.rfind("XAUTHORITY=", 0) == 0)
-			continue;
-		out.push_back(s);
-	}
-	// the system libraries under the sanitizer build keep memory to the end; leaks are the unit tests' job
-	out.push_back("ASAN_OPTIONS=detect_leaks=0");
-	return out;
-}
-
-int wait_for(pid_t pid, double seconds, int &status)
-{
-	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
-	for (;;)
-	{
-		int st = 0;
-		const pid_t r = waitpid(pid, &st, WNOHANG);
-		if (r == pid)
-		{
-			status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-			return status;
-		}
-		if (r < 0 || clock_type::now() >= end)
-			return -1;
-		pause_ms(20);
-	}
-}
-
-void end_process(pid_t pid)
-{
-	if (pid <= 0)
-		return;
-	int st;
-	if (waitpid(pid, &st, WNOHANG) == pid)
-		return;
-	kill(pid, SIGTERM);
-	for (int i = 0; i < 100; i++)
-	{
-		if (waitpid(pid, &st, WNOHANG) == pid)
-			return;
-		pause_ms(20);
-	}
-	kill(pid, SIGKILL);
-	waitpid(pid, &st, 0);
-}
 
 std::string window_name(Display *d, Window w)
 {
@@ -144,7 +68,168 @@ Window find_program_window(Display *d)
 
 int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
+bool env_flag(const char *name)
+{
+	const char *v = std::getenv(name);
+	return v && *v && std::string(v) != "0";
+}
+
 } // namespace
+
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd,
+	const std::string &stderr_path)
+{
+	std::vector<char *> a, e;
+	for (const auto &s : argv)
+		a.push_back(const_cast<char *>(s.c_str()));
+	a.push_back(nullptr);
+	for (const auto &s : env)
+		e.push_back(const_cast<char *>(s.c_str()));
+	e.push_back(nullptr);
+	posix_spawn_file_actions_t fa;
+	posix_spawn_file_actions_init(&fa);
+	if (!cwd.empty())
+		posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+	if (!stderr_path.empty())
+		posix_spawn_file_actions_addopen(&fa, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t pid = -1;
+	const int rc = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data());
+	posix_spawn_file_actions_destroy(&fa);
+	if (rc != 0)
+		throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+	return pid;
+}
+
+std::vector<std::string> base_env()
+{
+	std::vector<std::string> out;
+	for (char **p = environ; *p; p++)
+	{
+		const std::string s = *p;
+		if (s.rfind("LANG", 0) == 0 || s.rfind("LC_", 0) == 0 || s.rfind("SDL_", 0) == 0 ||
+		    s.rfind("DISPLAY=", 0) == 0 || s.rfind("ASAN_OPTIONS=", 0) == 0 || s.rfind("XAUTHORITY=", 0) == 0)
+			continue;
+		out.push_back(s);
+	}
+	// the system libraries under the sanitizer build keep memory to the end; leaks are the unit tests' job
+	out.push_back("ASAN_OPTIONS=detect_leaks=0");
+	return out;
+}
+
+process::process(pid_t pid, bool held_back) : m_pid(pid), m_stall(held_back && env_flag("ZV_E2E_STALL"))
+{
+	if (!held_back || !env_flag("ZV_E2E_SLOW"))
+		return;
+	const char *given = std::getenv("ZV_E2E_SLOW_SEED");
+	const unsigned seed = given && *given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+	std::fprintf(stderr, "e2e: the program runs slowly, ZV_E2E_SLOW_SEED=%u\n", seed);
+	m_slow = std::thread([this, seed] { slow_loop(seed); });
+}
+
+process::~process() { end(); }
+
+void process::slow_loop(unsigned seed)
+{
+	// Runs of 1 to 20 ms, less than a frame to about one, between stops of up to 150 ms and now and then
+	// (one in twenty) up to 1.5 s: the program runs about a tenth of the time, in uneven bursts.
+	std::mt19937 rng(seed);
+	std::uniform_int_distribution<int> run_ms(1, 20), stop_ms(1, 150), long_stop_ms(300, 1500), one_in(0, 19);
+	std::unique_lock<std::mutex> l(m_lock);
+	const auto quitting = [this] { return m_quitting; };
+	while (!m_quit.wait_for(l, std::chrono::milliseconds(run_ms(rng)), quitting))
+	{
+		hold(l);
+		const int stop = one_in(rng) == 0 ? long_stop_ms(rng) : stop_ms(rng);
+		const bool quit = m_quit.wait_for(l, std::chrono::milliseconds(stop), quitting);
+		release(l);
+		if (quit)
+			break;
+	}
+}
+
+void process::hold(std::unique_lock<std::mutex> &)
+{
+	if (m_holds++ == 0 && m_status < 0)
+		kill(m_pid, SIGSTOP);
+}
+
+void process::release(std::unique_lock<std::mutex> &)
+{
+	if (--m_holds == 0 && m_status < 0)
+		kill(m_pid, SIGCONT);
+}
+
+bool process::collect(int &status)
+{
+	int st = 0;
+	if (m_status < 0 && waitpid(m_pid, &st, WNOHANG) == m_pid)
+		m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+	status = m_status;
+	return m_status >= 0;
+}
+
+void process::hold_for_key()
+{
+	std::unique_lock<std::mutex> l(m_lock);
+	if (!m_stall || m_stall_held || m_status >= 0)
+		return;
+	m_stall_held = true;
+	hold(l);
+	// stopped for certain before the key goes out, so it waits for the same poll as any key after it (an
+	// exit is left for wait_exit to collect)
+	siginfo_t info{};
+	waitid(P_PID, id_t(m_pid), &info, WSTOPPED | WEXITED | WNOWAIT);
+}
+
+void process::go_on()
+{
+	std::unique_lock<std::mutex> l(m_lock);
+	if (m_stall_held)
+		m_stall_held = false, release(l);
+}
+
+int process::wait_exit(double seconds)
+{
+	go_on();
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	for (;;)
+	{
+		int status;
+		{
+			std::lock_guard<std::mutex> l(m_lock);
+			if (collect(status))
+				return status;
+		}
+		if (clock_type::now() >= end)
+			return -1;
+		pause_ms(20);
+	}
+}
+
+void process::end()
+{
+	// a stopped process holds a SIGTERM until it goes on: let it go on for good first
+	{
+		std::lock_guard<std::mutex> l(m_lock);
+		m_quitting = true;
+	}
+	m_quit.notify_all();
+	if (m_slow.joinable())
+		m_slow.join();
+	go_on();
+	for (const int sig : { SIGTERM, SIGKILL })
+	{
+		{
+			std::lock_guard<std::mutex> l(m_lock);
+			int status;
+			if (collect(status))
+				return;
+			kill(m_pid, sig);
+		}
+		if (wait_exit(sig == SIGTERM ? 5 : 60) >= 0)
+			return;
+	}
+}
 
 std::string program_path()
 {
@@ -162,7 +247,7 @@ xvfb::xvfb(int width, int height, const std::vector<std::string> &extra)
 	std::vector<std::string> argv = { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
 		"tcp", "-noreset" };
 	argv.insert(argv.end(), extra.begin(), extra.end());
-	m_pid = spawn(argv, base_env());
+	m_server = std::make_unique<process>(spawn(argv, base_env()), false);
 	close(fds[1]);
 	std::string number;
 	char c;
@@ -184,14 +269,9 @@ xvfb::xvfb(int width, int height, const std::vector<std::string> &extra)
 	}
 	close(fds[0]);
 	if (number.empty())
-	{
-		end_process(m_pid);
 		throw std::runtime_error("xvfb did not start");
-	}
 	m_display = ":" + number;
 }
-
-xvfb::~xvfb() { end_process(m_pid); }
 
 window_watch::window_watch(const xvfb &x)
 {
@@ -249,18 +329,25 @@ program_folder::program_folder(const std::vector<std::string> &games, const std:
 	}
 }
 
-program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env,
+namespace {
+
+pid_t start_program(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env,
 	const std::string &log_path, const std::vector<std::string> &launcher)
-	: m_x(x)
 {
 	std::vector<std::string> e = base_env();
 	e.push_back("DISPLAY=" + x.display());
 	e.insert(e.end(), env.begin(), env.end());
 	std::vector<std::string> argv = launcher;
 	argv.push_back(folder / "zv_velkor");
-	m_pid = spawn(argv, e, folder.path(), log_path);
-	const char *stall = std::getenv("ZV_E2E_STALL");
-	m_stall = stall && *stall && std::string(stall) != "0";
+	return spawn(argv, e, folder.path(), log_path);
+}
+
+} // namespace
+
+program_run::program_run(const xvfb &x, const program_folder &folder, const std::vector<std::string> &env,
+	const std::string &log_path, const std::vector<std::string> &launcher)
+	: m_x(x), m_process(start_program(x, folder, env, log_path, launcher), true)
+{
 	XSetErrorHandler(ignore_x_errors);
 	m_dpy = XOpenDisplay(x.display().c_str());
 	if (!m_dpy)
@@ -269,28 +356,12 @@ program_run::program_run(const xvfb &x, const program_folder &folder, const std:
 
 program_run::~program_run()
 {
-	go_on();
-	// a pid already waited for may belong to another process by now
-	if (m_status < 0)
-		end_process(m_pid);
+	m_process.end();
 	if (m_dpy)
 		XCloseDisplay(static_cast<Display *>(m_dpy));
 }
 
-void program_run::go_on()
-{
-	if (m_stopped && m_status < 0)
-		kill(m_pid, SIGCONT);
-	m_stopped = false;
-}
-
-bool program_run::running()
-{
-	go_on();
-	if (m_status >= 0)
-		return false;
-	return wait_for(m_pid, 0, m_status) < 0;
-}
+bool program_run::running() { return m_process.running(); }
 
 bool program_run::wait_window(double seconds)
 {
@@ -300,8 +371,8 @@ bool program_run::wait_window(double seconds)
 	{
 		if ((m_window = find_program_window(d)))
 		{
-			// Focus now, and wait for a first picture: the program then runs its loop and has taken the
-			// focus change, so the keys that follow reach it however loaded the machine is.
+			// Focus now (each key focuses it again), and wait for a first picture: the program runs its loop
+			// and reads the keys that follow from its queue, however late it gets to them.
 			XSetInputFocus(d, m_window, RevertToParent, CurrentTime);
 			XSync(d, False);
 			int w = 0, h = 0;
@@ -314,10 +385,7 @@ bool program_run::wait_window(double seconds)
 			}
 			// a window that vanished was not the one that stays: look again
 			if (w > 0)
-			{
-				pause_ms(500);
 				return true;
-			}
 		}
 		pause_ms(50);
 	}
@@ -326,7 +394,7 @@ bool program_run::wait_window(double seconds)
 
 std::string program_run::title()
 {
-	go_on();
+	m_process.go_on();
 	return window_name(static_cast<Display *>(m_dpy), m_window);
 }
 
@@ -375,9 +443,21 @@ bool program_run::wait_picture(const std::function<bool(const picture &)> &shows
 	return seen;
 }
 
+bool program_run::wait_changes(int n, double seconds)
+{
+	std::vector<u32> last = grab().pixels;
+	return wait_picture(
+		[&](const picture &p) {
+			if (p.pixels != last)
+				n--, last = p.pixels;
+			return n <= 0;
+		},
+		nullptr, seconds);
+}
+
 std::pair<int, int> program_run::window_size()
 {
-	go_on();
+	m_process.go_on();
 	XWindowAttributes at{};
 	XGetWindowAttributes(static_cast<Display *>(m_dpy), m_window, &at);
 	return { at.width, at.height };
@@ -387,20 +467,13 @@ void program_run::send_key(const std::string &action, const std::string &name)
 {
 	if (name.empty() || name.find(' ') != std::string::npos)
 		throw std::invalid_argument("one key at a time, then a wait for what it does: \"" + name + "\"");
-	if (m_stall && !m_stopped && m_status < 0 && kill(m_pid, SIGSTOP) == 0)
-	{
-		// stopped for certain before the key goes out, so it waits for the same poll as any key after it
-		// (an exit is left for wait_exit to collect)
-		siginfo_t info{};
-		m_stopped = waitid(P_PID, id_t(m_pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 && info.si_code == CLD_STOPPED;
-	}
+	m_process.hold_for_key();
 	auto *d = static_cast<Display *>(m_dpy);
 	XSetInputFocus(d, m_window, RevertToParent, CurrentTime);
 	XSync(d, False);
 	std::vector<std::string> env = base_env();
 	env.push_back("DISPLAY=" + m_x.display());
-	int st;
-	wait_for(spawn({ "xdotool", action, name }, env), 20, st);
+	process(spawn({ "xdotool", action, name }, env), false).wait_exit(60);
 }
 
 void program_run::key(const std::string &name) { send_key("key", name); }
@@ -411,7 +484,7 @@ void program_run::key_up(const std::string &name) { send_key("keyup", name); }
 
 std::vector<u32> program_run::capture(int &width, int &height)
 {
-	go_on();
+	m_process.go_on();
 	auto *d = static_cast<Display *>(m_dpy);
 	std::tie(width, height) = window_size();
 	std::vector<u32> out;
@@ -468,7 +541,7 @@ bool program_run::capture_png(const std::string &path)
 
 void program_run::request_close()
 {
-	go_on();
+	m_process.go_on();
 	auto *d = static_cast<Display *>(m_dpy);
 	XEvent ev{};
 	ev.xclient.type = ClientMessage;
@@ -483,17 +556,10 @@ void program_run::request_close()
 
 int program_run::wait_exit(double seconds)
 {
-	go_on();
-	if (m_status >= 0)
-		return m_status;
-	if (wait_for(m_pid, seconds, m_status) < 0)
-	{
-		end_process(m_pid);
-		m_status = -1;
-		m_pid = -1;
-		return -1;
-	}
-	return m_status;
+	const int status = m_process.wait_exit(seconds);
+	if (status < 0)
+		m_process.end();
+	return status;
 }
 
 double tone_power(const std::vector<float> &samples, double hz, double rate)
@@ -531,6 +597,22 @@ std::vector<float> read_f32(const std::string &path)
 		out.insert(out.end(), buf, buf + n);
 	std::fclose(f);
 	return out;
+}
+
+const std::vector<float> &growing_f32::read()
+{
+	std::FILE *f = std::fopen(m_path.c_str(), "rb");
+	if (!f)
+		return m_samples;
+	if (std::fseek(f, long(m_samples.size() * sizeof(float)), SEEK_SET) == 0)
+	{
+		float buf[4096];
+		size_t n;
+		while ((n = std::fread(buf, sizeof(float), 4096, f)) > 0)
+			m_samples.insert(m_samples.end(), buf, buf + n);
+	}
+	std::fclose(f);
+	return m_samples;
 }
 
 std::vector<float> without_underruns(const std::vector<float> &played, size_t min_run)

@@ -198,8 +198,8 @@ TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 	EXPECT_TRUE(client.capture_png(shot("client_lobby")));
 
 	host.key("Return");
-	ASSERT_TRUE(host.wait_title_part("   [ONLINE]", 60)) << host.title();
-	ASSERT_TRUE(client.wait_title_part("   [ONLINE]", 60)) << client.title();
+	ASSERT_TRUE(host.wait_title_part("   [ONLINE]")) << host.title();
+	ASSERT_TRUE(client.wait_title_part("   [ONLINE]")) << client.title();
 	EXPECT_EQ(host.title(), std::string("Zarvek Velkor - ") + game_list()[0].title + "   [ONLINE]");
 	EXPECT_EQ(client.title(), host.title());
 
@@ -267,6 +267,7 @@ TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 
 	std::vector<u8> nvram;
 	ASSERT_TRUE(read_whole_file(host_folder / "saves/zv.nv", nvram));
+	// the host was seen to run 91 frames and more above, less the two moves a frame need not account for
 	EXPECT_GT(synthetic_game::nvram_word(nvram, synthetic_game::CMOS_FRAME_WORD), 60);
 	const int p1 = synthetic_game::nvram_word(nvram, synthetic_game::CMOS_SCORE_WORD[0]);
 	const int p2 = synthetic_game::nvram_word(nvram, synthetic_game::CMOS_SCORE_WORD[1]);

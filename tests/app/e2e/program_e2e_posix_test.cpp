@@ -11,11 +11,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(program_e2e_posix, first_start_writes_the_settings_and_opens_the_default_window)
 {
@@ -99,9 +96,13 @@ void play_ten_seconds(const game_case &g)
 	const auto before_key = std::chrono::steady_clock::now();
 	// the menu highlights the first available game: the only one there is
 	run.key("Return");
-	ASSERT_TRUE(run.wait_title_part("   [", 60)) << run.title();
+	ASSERT_TRUE(run.wait_title_part("   [")) << run.title();
 	EXPECT_NE(run.title().find("[Esc: menu  F1: ayuda]"), std::string::npos) << run.title();
-	std::this_thread::sleep_for(10s);
+	// The tone is judged on the second half of what the program queued: play until that half holds a
+	// second of it.
+	e2e::growing_f32 played(audio);
+	ASSERT_TRUE(run.wait_until([&] { return e2e::without_underruns(played.read()).size() >= 2 * 48000u; }, 120))
+		<< g.game << ": " << played.read().size() << " samples played";
 	EXPECT_TRUE(run.capture_png(std::string(::testing::TempDir()) + "zv_e2e_" + g.game + ".png"));
 	run.request_close();
 	ASSERT_EQ(run.wait_exit(), 0);
@@ -111,7 +112,7 @@ void play_ten_seconds(const game_case &g)
 	ASSERT_TRUE(read_whole_file(folder / (std::string("saves/") + g.game + ".nv"), nvram));
 	const double frames = synthetic_game::nvram_word(nvram, synthetic_game::CMOS_FRAME_WORD);
 	constexpr double board_hz = 54.70684;
-	// never ahead of the board, and the game ran
+	// never ahead of the board, and the game ran: two seconds of sound are some 100 frames
 	EXPECT_LE(frames, board_hz * span * 1.02 + 2) << frames << " frames in at most " << span << " s";
 	EXPECT_GT(frames, 0);
 
@@ -124,7 +125,7 @@ void play_ten_seconds(const game_case &g)
 	// judge the tone on what the program queued, from its second half on, well after the tone started.
 	std::vector<float> samples = e2e::without_underruns(e2e::read_f32(audio));
 	samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(samples.size() / 2));
-	ASSERT_GT(samples.size(), 48000u / 2) << g.game;
+	ASSERT_GE(samples.size(), 48000u) << g.game;
 	const double on = e2e::tone_power(samples, g.tone_hz), off = e2e::tone_power(samples, g.off_hz);
 	EXPECT_GT(on, 1e-6) << g.game;
 	EXPECT_GT(on, 100 * off) << g.game << ": " << on << " at the tone, " << off << " beside it";
@@ -148,9 +149,9 @@ TEST(program_e2e_posix, english_locale_and_esc_back_to_the_menu)
 	ASSERT_TRUE(run.wait_window());
 	EXPECT_EQ(run.window_size(), std::make_pair(400, 300));
 	run.key("Return");
-	ASSERT_TRUE(run.wait_title_part("   [", 60)) << run.title();
+	ASSERT_TRUE(run.wait_title_part("   [")) << run.title();
 	EXPECT_NE(run.title().find("[Esc: menu  F1: help]"), std::string::npos) << run.title();
-	std::this_thread::sleep_for(1s);
+	ASSERT_TRUE(run.wait_changes(3)) << "the game runs";
 	run.key("Escape");
 	// the menu's title is the game's without its tail
 	ASSERT_TRUE(run.wait_until([&] { return run.title() == "Zarvek Velkor"; })) << run.title();

@@ -108,14 +108,8 @@ bool wait_bar(e2e::program_run &run, const std::string &text)
 void start_the_game(e2e::program_run &run)
 {
 	run.key("Return");
-	ASSERT_TRUE(run.wait_title_part("   [", 60)) << run.title();
-	std::vector<u32> last = run.grab().pixels;
-	int changes = 5;
-	ASSERT_TRUE(run.wait_picture([&](const e2e::picture &p) {
-		if (p.pixels != last)
-			changes--, last = p.pixels;
-		return changes <= 0;
-	})) << "the game runs";
+	ASSERT_TRUE(run.wait_title_part("   [")) << run.title();
+	ASSERT_TRUE(run.wait_changes(5)) << "the game runs";
 }
 
 // Plays the game a little and leaves it with Esc, waiting for each screen.
@@ -154,13 +148,13 @@ TEST(user_files_e2e_posix, a_pipe_in_place_of_a_file_never_holds_the_program_up)
 		scoped_temp_dir logs;
 		const std::string log = logs / "stderr.txt";
 		e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "LANG=C" }, log);
-		ASSERT_TRUE(run.wait_window(60)) << r.pipe;
+		ASSERT_TRUE(run.wait_window()) << r.pipe;
 		if (r.play)
 		{
 			ASSERT_NO_FATAL_FAILURE(start_the_game(run)) << r.pipe;
 		}
 		run.request_close();
-		EXPECT_EQ(run.wait_exit(15), 0) << r.pipe;
+		EXPECT_EQ(run.wait_exit(60), 0) << r.pipe;
 		EXPECT_TRUE(fs::is_fifo(folder / r.pipe)) << r.pipe;
 		if (r.logged)
 		{
@@ -196,9 +190,9 @@ TEST(user_files_e2e_posix, the_settings_file_is_written_only_where_the_user_lets
 		const std::string log = logs / "stderr.txt";
 		{
 			e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "LANG=C" }, log, AS_ORDINARY_USER);
-			ASSERT_TRUE(run.wait_window(60)) << r.name;
+			ASSERT_TRUE(run.wait_window()) << r.name;
 			run.request_close();
-			EXPECT_EQ(run.wait_exit(15), 0) << r.name;
+			EXPECT_EQ(run.wait_exit(60), 0) << r.name;
 		}
 		listing after = list_folder(folder.path());
 		if (*r.logged)
@@ -275,14 +269,14 @@ TEST_P(save_file_e2e_posix, a_failed_save_is_told_and_the_old_file_kept)
 	const std::string log = logs / "stderr.txt";
 	{
 		e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", c.lang }, log, AS_ORDINARY_USER);
-		ASSERT_TRUE(run.wait_window(60));
+		ASSERT_TRUE(run.wait_window());
 		ASSERT_NO_FATAL_FAILURE(play_and_leave(run));
 		if (*c.told)
 		{
 			EXPECT_TRUE(wait_bar(run, c.told)) << "the menu tells " << c.told;
 		}
 		run.request_close();
-		EXPECT_EQ(run.wait_exit(15), 0);
+		EXPECT_EQ(run.wait_exit(60), 0);
 	}
 	listing after = list_folder(folder.path());
 	after.erase("zv_velkor.ini"); // the settings are written at exit, as always
@@ -356,11 +350,11 @@ TEST(user_files_e2e_posix, a_full_disk_is_told_and_the_old_save_kept)
 	const std::string told = "Could not save saves/zv.nv: No space left on device";
 	{
 		e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "LANG=C" }, log);
-		ASSERT_TRUE(run.wait_window(60));
+		ASSERT_TRUE(run.wait_window());
 		ASSERT_NO_FATAL_FAILURE(play_and_leave(run));
 		EXPECT_TRUE(wait_bar(run, told)) << "the menu tells " << told;
 		run.request_close();
-		EXPECT_EQ(run.wait_exit(15), 0);
+		EXPECT_EQ(run.wait_exit(60), 0);
 	}
 	EXPECT_EQ(list_folder(folder / "saves"), before) << "the old save and nothing else";
 	EXPECT_TRUE(log_has(log, told)) << read_text(log);

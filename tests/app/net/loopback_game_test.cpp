@@ -52,7 +52,8 @@ TEST(loopback_game, three_programs_agree_on_real_sockets)
 	ASSERT_TRUE(b.net.join("127.0.0.1", port, error)) << error;
 
 	auto run_for = [&](const std::function<bool()> &done) {
-		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		// a bound for a machine that gives the test little time, far above the couple of seconds it takes
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
 		while (!done() && std::chrono::steady_clock::now() < until)
 		{
 			pass(host, 0);

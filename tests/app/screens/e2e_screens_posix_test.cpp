@@ -158,12 +158,13 @@ TEST_F(program_window_posix, f12_saves_the_menu_as_png_and_never_replaces_a_file
 {
 	auto p = start();
 	ASSERT_TRUE(window_shows_menu(*p, 0, true));
-	// Another copy of the program has taken every plain name of the next seconds.
+	// Another copy of the program has taken every plain name of the seconds the two presses below may take,
+	// each waited for up to a minute.
 	const fs::path shots = p->folder / "screenshots";
 	fs::create_directories(shots);
 	std::set<std::string> taken;
 	const std::time_t now = std::time(nullptr);
-	for (int s = -1; s < 30; ++s)
+	for (int s = -1; s < 300; ++s)
 	{
 		const std::string name = screenshot_stem("menu", now + s) + ".png";
 		std::ofstream(shots / name) << "taken";

@@ -12,15 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr int SRC_W = synthetic_game::PICTURE_WIDTH;
@@ -90,40 +87,28 @@ public:
 	// Starts the game, lets it run, pauses it and takes the program's own screenshot of the paused frame.
 	bool start(std::string &why)
 	{
-		if (!run.wait_window(60))
+		if (!run.wait_window())
 			return why = "no window", false;
 		run.key("Return");
 		if (!run.wait_title_part("   [", 90))
 			return why = "the game did not start: " + run.title(), false;
 		// the game draws and its bouncers leave their start: a score of pictures, however slow the frames
-		std::vector<u32> last;
-		int pictures = 0;
-		if (!run.wait_until([&] {
-				int w = 0, h = 0;
-				std::vector<u32> now = run.capture(w, h);
-				if (now != last)
-					pictures++, last = std::move(now);
-				return pictures > 20;
-			}))
+		if (!run.wait_changes(20))
 			return why = "the game's picture does not move", false;
 		// P and F12 in one poll or in two: either way the machine stops before the picture is saved
 		run.key("p");
 		run.key("F12");
+		// the file is written whole before its name can be seen
 		std::string shot;
 		run.wait_until([&] { return !(shot = first_png(folder / "screenshots")).empty(); });
-		std::this_thread::sleep_for(300ms); // the file is written whole before its name can be seen, but be patient
 		if (shot.empty() || !read_png(shot, view.source) || view.source.width != SRC_W || view.source.height != SRC_H)
 			return why = "no screenshot of the game", false;
 		return true;
 	}
 
-	// Reads the window back; the picture rectangle is the letterbox rule's.
-	bool capture(std::string &why)
-	{
-		std::this_thread::sleep_for(500ms); // a few presents of the paused frame
-		return read_window(why);
-	}
-
+	// Reads the window back; the picture rectangle is the letterbox rule's. Once the screenshot is there the
+	// window shows its frame outside the overlay: the program saves the picture it is about to present, and
+	// the present before was of the same frame, the last the machine ran before it stopped.
 	bool read_window(std::string &why)
 	{
 		view.window = run.capture(view.w, view.h);
@@ -163,7 +148,7 @@ void expect_black_bars(const shader_view &v)
 #define START_PAUSED(game)                                                                                             \
 	std::string why;                                                                                                   \
 	ASSERT_TRUE(game.start(why)) << why;                                                                               \
-	ASSERT_TRUE(game.capture(why)) << why
+	ASSERT_TRUE(game.read_window(why)) << why
 
 TEST(gl_e2e_posix, sharp_shows_the_picture_scaled_by_whole_pixels)
 {
@@ -382,19 +367,19 @@ TEST(gl_e2e_posix, without_glx_the_2d_presenter_plays_the_game)
 	// shader 0: no software scanlines over the picture
 	e2e::program_folder folder({ "zv" }, "scale=2\nopengl=1\nshader=0\nlanguage=en\n");
 	e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy" }, folder / "stderr.txt");
-	ASSERT_TRUE(run.wait_window(60));
+	ASSERT_TRUE(run.wait_window());
 	run.key("Return");
 	ASSERT_TRUE(run.wait_title_part("   [", 90)) << run.title();
 	EXPECT_EQ(run.title().rfind("Zarvek Velkor - ", 0), 0u) << run.title();
 	// the game's background fills the middle of the window, and the picture moves
 	int w = 0, h = 0;
-	std::vector<u32> first, later;
+	std::vector<u32> first;
 	const auto background = [&] { return std::count(first.begin(), first.end(), synthetic_game::BACKGROUND_ARGB); };
 	run.wait_until([&] { return first = run.capture(w, h), background() > 200000; });
 	ASSERT_EQ(w * h, 800 * 600);
 	EXPECT_GT(background(), 200000);
-	run.wait_until([&] { return later = run.capture(w, h), later != first; });
-	EXPECT_NE(later, first) << "the picture did not change";
+	// a dozen new pictures: frames, but for the first (it may have begun before) and the overlay's message
+	ASSERT_TRUE(run.wait_changes(13)) << "the picture does not move";
 	run.capture_png(std::string(::testing::TempDir()) + "zv_gl_without_glx.png");
 	run.request_close();
 	ASSERT_EQ(run.wait_exit(60), 0);
@@ -412,7 +397,7 @@ TEST(gl_e2e_posix, without_any_window_the_error_box_shows_and_the_program_exits_
 	e2e::program_folder folder({ "zv" }, "scale=2\nopengl=1\nlanguage=en\n");
 	e2e::program_run run(x, folder, { "SDL_AUDIODRIVER=dummy", "SDL_VIDEO_X11_WINDOW_VISUALID=0x7fffff" });
 	// the only window is the error box, titled as the program and not of a game window's size
-	ASSERT_TRUE(run.wait_window(60));
+	ASSERT_TRUE(run.wait_window());
 	EXPECT_EQ(run.title(), "Zarvek Velkor");
 	EXPECT_NE(run.window_size(), std::make_pair(800, 600));
 	EXPECT_TRUE(run.running()) << "the box waits for the player";

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -42,6 +43,22 @@ std::vector<u32> window_pixels(void *display, unsigned long window, int &w, int 
 			out.push_back(0xFF000000u | (static_cast<u32>(XGetPixel(img, x, y)) & 0xFFFFFF));
 	XDestroyImage(img);
 	return out;
+}
+
+bool window_manager_running(void *display)
+{
+	auto *d = static_cast<Display *>(display);
+	const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+	Atom type = 0;
+	int format = 0;
+	unsigned long count = 0, left = 0;
+	unsigned char *data = nullptr;
+	const bool named = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+		                   &count, &left, &data) == Success &&
+		type == XA_WINDOW && count == 1;
+	if (data)
+		XFree(data);
+	return named;
 }
 
 } // namespace x_session
