@@ -1,6 +1,7 @@
 // One side of an online lobby on 127.0.0.1, for checking that two separately started programs (on one
 // system or on two) find each other over real UDP: "host PORT" waits for a client to join, "join PORT"
-// joins the host there. Both end with status 0 once the lobby holds both players, 1 after 20 s without.
+// joins the host there. The host says when it listens, so that the client can be started after that. Both
+// end with status 0 once the lobby holds both players, 1 after a minute without.
 #include "app/netplay.h"
 
 #include <chrono>
@@ -27,8 +28,14 @@ int main(int argc, char *argv[])
 		std::fprintf(stderr, "lobby_peer: %s\n", error.c_str());
 		return 1;
 	}
+	if (hosting)
+	{
+		std::printf("host: listening on port %u\n", unsigned(port));
+		std::fflush(stdout);
+	}
 	using clock = std::chrono::steady_clock;
-	const auto give_up = clock::now() + std::chrono::seconds(20);
+	// a bound for a loaded machine: the lobby itself gives up on a silent peer after ten seconds
+	const auto give_up = clock::now() + std::chrono::seconds(60);
 	auto linger_until = clock::time_point::max();
 	while (clock::now() < give_up)
 	{
@@ -46,6 +53,6 @@ int main(int argc, char *argv[])
 			return 0;
 		std::this_thread::sleep_for(std::chrono::milliseconds(5));
 	}
-	std::fprintf(stderr, "%s: nobody met within 20 s\n", argv[1]);
+	std::fprintf(stderr, "%s: nobody met within a minute\n", argv[1]);
 	return 1;
 }
