@@ -585,25 +585,14 @@ double tone_power(const std::vector<float> &samples, double hz, double rate)
 	return blocks ? sum / double(blocks) : 0.0;
 }
 
-std::vector<float> read_f32(const std::string &path)
-{
-	std::vector<float> out;
-	std::FILE *f = std::fopen(path.c_str(), "rb");
-	if (!f)
-		return out;
-	float buf[4096];
-	size_t n;
-	while ((n = std::fread(buf, sizeof(float), 4096, f)) > 0)
-		out.insert(out.end(), buf, buf + n);
-	std::fclose(f);
-	return out;
-}
+std::vector<float> read_f32(const std::string &path) { return growing_f32(path).read(); }
 
 const std::vector<float> &growing_f32::read()
 {
 	std::FILE *f = std::fopen(m_path.c_str(), "rb");
 	if (!f)
 		return m_samples;
+	// from the first sample not yet read whole
 	if (std::fseek(f, long(m_samples.size() * sizeof(float)), SEEK_SET) == 0)
 	{
 		float buf[4096];

@@ -267,7 +267,8 @@ TEST(online_e2e_posix, host_and_client_play_one_game_in_lockstep)
 
 	std::vector<u8> nvram;
 	ASSERT_TRUE(read_whole_file(host_folder / "saves/zv.nv", nvram));
-	// the host was seen to run 91 frames and more above, less the two moves a frame need not account for
+	// the waits above saw the host's bouncers move over a hundred times: each a frame it ran, but for one
+	// that may be the overlay's start message going
 	EXPECT_GT(synthetic_game::nvram_word(nvram, synthetic_game::CMOS_FRAME_WORD), 60);
 	const int p1 = synthetic_game::nvram_word(nvram, synthetic_game::CMOS_SCORE_WORD[0]);
 	const int p2 = synthetic_game::nvram_word(nvram, synthetic_game::CMOS_SCORE_WORD[1]);

@@ -81,7 +81,7 @@ struct game_case
 	double off_hz; // a frequency the game does not play
 };
 
-void play_ten_seconds(const game_case &g)
+void play_and_listen(const game_case &g)
 {
 	e2e::xvfb x;
 	e2e::program_folder folder({ g.game }, "scale=2\nopengl=0\nvolume=0.5\n");
@@ -133,12 +133,12 @@ void play_ten_seconds(const game_case &g)
 
 TEST(program_e2e_posix, plays_the_t_unit_adpcm_game)
 {
-	play_ten_seconds({ "zv", synthetic_game::ZV_FM_TONE_HZ, 700.0 });
+	play_and_listen({ "zv", synthetic_game::ZV_FM_TONE_HZ, 700.0 });
 }
 
 TEST(program_e2e_posix, plays_the_rero_dava_game)
 {
-	play_ten_seconds({ "zv3", synthetic_game::DCS_TONE_HZ, 700.0 });
+	play_and_listen({ "zv3", synthetic_game::DCS_TONE_HZ, 700.0 });
 }
 
 TEST(program_e2e_posix, english_locale_and_esc_back_to_the_menu)
