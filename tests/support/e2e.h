@@ -29,7 +29,7 @@ namespace e2e {
 // - ZV_E2E_STALL=1: every key finds the program stopped (SIGSTOP), and it stays so until the test next asks
 //   the harness anything else: keys sent without a wait for the screen they lead to then land in one poll.
 // - ZV_E2E_SLOW=1: the program runs slowly and unevenly, stopped and continued at short random intervals
-//   (ZV_E2E_SLOW_SEED picks the intervals; the seed in use is printed).
+//   (ZV_E2E_SLOW_SEED picks the intervals; the seed in use is printed); the harness's time limits grow.
 // The two combine. Every signal goes to the process while it is certainly not yet collected.
 class process
 {
@@ -49,6 +49,9 @@ public:
 	// seconds; -1 while it runs.
 	int wait_exit(double seconds);
 	bool running() { return wait_exit(0) < 0; }
+	// What the time limits of waits on the process are multiplied by: the slow mode runs it about a tenth
+	// of the time.
+	double time_scale() const { return m_time_scale; }
 	// SIGTERM, then SIGKILL after a while; collects the process.
 	void end();
 
@@ -61,6 +64,7 @@ private:
 	bool collect(int &status);
 
 	pid_t m_pid;
+	double m_time_scale = 1;
 	int m_status = -1;
 	std::mutex m_lock;
 	std::condition_variable m_quit;

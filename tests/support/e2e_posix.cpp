@@ -123,6 +123,7 @@ process::process(pid_t pid, bool held_back) : m_pid(pid), m_stall(held_back && e
 	const char *given = std::getenv("ZV_E2E_SLOW_SEED");
 	const unsigned seed = given && *given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
 	std::fprintf(stderr, "e2e: the program runs slowly, ZV_E2E_SLOW_SEED=%u\n", seed);
+	m_time_scale = 5;
 	m_slow = std::thread([this, seed] { slow_loop(seed); });
 }
 
@@ -366,7 +367,7 @@ bool program_run::running() { return m_process.running(); }
 bool program_run::wait_window(double seconds)
 {
 	auto *d = static_cast<Display *>(m_dpy);
-	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds * m_process.time_scale());
 	while (clock_type::now() < end && running())
 	{
 		if ((m_window = find_program_window(d)))
@@ -400,31 +401,17 @@ std::string program_run::title()
 
 bool program_run::wait_title(const std::string &prefix, double seconds)
 {
-	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
-	while (clock_type::now() < end && running())
-	{
-		if (title().rfind(prefix, 0) == 0)
-			return true;
-		pause_ms(20);
-	}
-	return false;
+	return wait_until([&] { return title().rfind(prefix, 0) == 0; }, seconds);
 }
 
 bool program_run::wait_title_part(const std::string &part, double seconds)
 {
-	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
-	while (clock_type::now() < end && running())
-	{
-		if (title().find(part) != std::string::npos)
-			return true;
-		pause_ms(20);
-	}
-	return false;
+	return wait_until([&] { return title().find(part) != std::string::npos; }, seconds);
 }
 
 bool program_run::wait_until(const std::function<bool()> &holds, double seconds)
 {
-	const auto end = clock_type::now() + std::chrono::duration<double>(seconds);
+	const auto end = clock_type::now() + std::chrono::duration<double>(seconds * m_process.time_scale());
 	while (clock_type::now() < end && running())
 	{
 		if (holds())
@@ -556,7 +543,7 @@ void program_run::request_close()
 
 int program_run::wait_exit(double seconds)
 {
-	const int status = m_process.wait_exit(seconds);
+	const int status = m_process.wait_exit(seconds * m_process.time_scale());
 	if (status < 0)
 		m_process.end();
 	return status;

@@ -104,7 +104,7 @@ public:
 	void find_window()
 	{
 		window = 0;
-		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60) * process.time_scale();
 		while (!window && std::chrono::steady_clock::now() < until && process.running())
 		{
 			const std::string id =
@@ -138,7 +138,7 @@ public:
 	bool wait_until(const std::function<bool()> &holds, std::chrono::milliseconds timeout = std::chrono::seconds(60))
 	{
 		process.go_on();
-		const auto until = std::chrono::steady_clock::now() + timeout;
+		const auto until = std::chrono::steady_clock::now() + timeout * process.time_scale();
 		for (;;)
 		{
 			if (holds())
@@ -171,7 +171,7 @@ public:
 	int quit_from_menu()
 	{
 		key("Escape");
-		const int code = process.wait_exit(60);
+		const int code = process.wait_exit(60 * process.time_scale());
 		if (code < 0)
 			process.end();
 		return code;
