@@ -49,6 +49,8 @@ public:
 	// seconds; -1 while it runs.
 	int wait_exit(double seconds);
 	bool running() { return wait_exit(0) < 0; }
+	// The exit code when the process ends within seconds (times time_scale); otherwise ends it and gives -1.
+	int finish(double seconds);
 	// What the time limits of waits on the process are multiplied by: the slow mode runs it about a tenth
 	// of the time.
 	double time_scale() const { return m_time_scale; }

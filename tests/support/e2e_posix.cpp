@@ -207,6 +207,14 @@ int process::wait_exit(double seconds)
 	}
 }
 
+int process::finish(double seconds)
+{
+	const int status = wait_exit(seconds * m_time_scale);
+	if (status < 0)
+		end();
+	return status;
+}
+
 void process::end()
 {
 	// a stopped process holds a SIGTERM until it goes on: let it go on for good first
@@ -541,13 +549,7 @@ void program_run::request_close()
 	XFlush(d);
 }
 
-int program_run::wait_exit(double seconds)
-{
-	const int status = m_process.wait_exit(seconds * m_process.time_scale());
-	if (status < 0)
-		m_process.end();
-	return status;
-}
+int program_run::wait_exit(double seconds) { return m_process.finish(seconds); }
 
 double tone_power(const std::vector<float> &samples, double hz, double rate)
 {

@@ -171,10 +171,7 @@ public:
 	int quit_from_menu()
 	{
 		key("Escape");
-		const int code = process.wait_exit(60 * process.time_scale());
-		if (code < 0)
-			process.end();
-		return code;
+		return process.finish(60);
 	}
 
 	const server &x;
